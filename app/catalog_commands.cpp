@@ -7,9 +7,8 @@
 #include "app/commands.h"
 #include "app/dialog_users.h"
 #include "app/host_session.h"
-#include "app/parameter_names.h"
-#include "plugin/host/about_box.h"
-#include "plugin/params/params_dialog.h"
+#include "app/option_text.h"
+#include "record/dialog_items.h"
 
 namespace app {
 namespace {

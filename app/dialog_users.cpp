@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "plugin/params/params_dialog.h"
+#include "record/dialog_items.h"
 #include "sim/status_text.h"
 
 namespace app {
@@ -114,10 +114,10 @@ std::optional<UserAction> PlanUser::Cancel(std::string why) {
 }
 
 std::optional<UserAction> PlanUser::Enter(const sim::DialogModel& dialog, const Setting& setting) {
-  const DialogValue& value = *setting.target.value;
+  const ParamInfo& value = *setting.target.value;
   const std::string name = setting.target.FullName();
   const sim::DialogItem* item = dialog.Item(value.item);
-  const ItemKind wanted = value.kind == ValueKind::kCheckBox ? ItemKind::kCheckBox : ItemKind::kSpinEdit;
+  const ItemKind wanted = ValueKindOf(value) == ValueKind::kCheckBox ? ItemKind::kCheckBox : ItemKind::kSpinEdit;
   if (item == nullptr || item->kind != wanted)
     return Cancel("the dialog has no " + std::string(sim::ItemKindName(wanted)) + " for " + name +
                   " (item " + std::to_string(value.item) + ")");

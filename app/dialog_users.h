@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/parameter_names.h"
+#include "app/option_text.h"
 #include "sim/host.h"
 #include "sim/user_actions.h"
 

@@ -10,7 +10,7 @@
 #include "app/dialog_users.h"
 #include "app/host_session.h"
 #include "app/output_files.h"
-#include "app/parameter_names.h"
+#include "app/option_text.h"
 #include "app/png_picture.h"
 #include "app/svg_symbols.h"
 #include "sim/export_json.h"
@@ -64,7 +64,7 @@ std::optional<Setting> ParseSetting(const std::string& text, std::string* error)
   setting.target = *target;
   setting.typed = Trimmed(text.substr(equals + 1));
   const std::string name = target->FullName();
-  if (target->value->kind == ValueKind::kCheckBox) {
+  if (ValueKindOf(*target->value) == ValueKind::kCheckBox) {
     const auto on = ParseOnOff(setting.typed);
     if (!on) {
       *error = name + " is a check box: give on or off (or 1 or 0), not '" + setting.typed + "'";

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "plugin/params/param_block.h"
+#include "record/param_block.h"
+#include "record/param_table.h"
+#include "sim/stored_record.h"
 #include "sim/default_document.h"
 #include "sim/host.h"
 #include "sim/random.h"
@@ -50,7 +52,7 @@ void RunGo(benchmark::State& state, const Configuration* config) {
   }
   host.Startup();
   sim::LoadDefaultDocument(host.document());
-  ParamBlock& block = host.StoredParameters();
+  ParamBlock& block = sim::StoredRecord(host);
   Configure(block, config);
 
   size_t instances = 0, bytes = 0;

@@ -196,7 +196,7 @@ void DialogManager::Notify(DialogItem& item, const char* type) {
 }
 
 void DialogManager::DefaultNotify(DialogItem& item) {
-  if (item.kind == ItemKind::kPushButton && (item.id == 1 || item.id == 2) && !item.dialog->ended) {
+  if (item.kind == ItemKind::kPushButton && (item.id == kADMOkButtonId || item.id == kADMCancelButtonId) && !item.dialog->ended) {
     item.dialog->ended = true;
     item.dialog->result = item.id;
   }

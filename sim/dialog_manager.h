@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/host/api/suites.h"
+#include "api/suites.h"
 #include "sim/dialog_model.h"
 #include "sim/user_actions.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "plugin/host/api/adm_dialog_suite.h"
-#include "plugin/host/api/adm_item_suite.h"
+#include "api/adm_dialog_suite.h"
+#include "api/adm_item_suite.h"
 
 namespace sim {
 

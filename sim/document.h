@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/host/api/types.h"
+#include "api/types.h"
 
 namespace sim {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/host/api/types.h"
+#include "api/types.h"
 #include "sim/operations.h"
 
 namespace sim {

@@ -51,21 +51,24 @@ FilterRecord& Host::currentFilter() {
   return standInFilter_;
 }
 
-ParamBlock& Host::StoredParameters() {
+void* Host::StoredParameters() {
   // While a filter message is handled, the parameters travel in it: the
   // plug-in may just have stored a new block there.
   for (auto it = filterMessages_.rbegin(); it != filterMessages_.rend(); ++it)
-    if ((*it)->parameters != nullptr && *(*it)->parameters != nullptr)
-      return *static_cast<ParamBlock*>(*(*it)->parameters);
+    if ((*it)->parameters != nullptr && *(*it)->parameters != nullptr) return *(*it)->parameters;
+  const FilterRecord& filter = currentFilter();
+  if (filter.parameters == nullptr) return nullptr;
+  return *filter.parameters;
+}
+
+void* Host::MakeStoredParameters(uint32_t size) {
+  if (void* memory = StoredParameters()) return memory;
   FilterRecord& filter = currentFilter();
-  if (filter.parameters == nullptr || *filter.parameters == nullptr) {
-    auto memory = std::make_unique<char[]>(sizeof(ParamBlock));
-    handleMasters_.push_back(memory.get());
-    handleBlocks_.push_back(std::move(memory));
-    filter.parameters = &handleMasters_.back();
-    WriteParamDefaults(*static_cast<ParamBlock*>(*filter.parameters), pluginRef());
-  }
-  return *static_cast<ParamBlock*>(*filter.parameters);
+  auto memory = std::make_unique<char[]>(size);  // zero-filled
+  handleMasters_.push_back(memory.get());
+  handleBlocks_.push_back(std::move(memory));
+  filter.parameters = &handleMasters_.back();
+  return *filter.parameters;
 }
 
 Status Host::Send(const std::string& caller, const std::string& selector) {

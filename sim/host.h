@@ -16,8 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/host/api/suites.h"
-#include "plugin/params/param_block.h"
+#include "api/suites.h"
 #include "sim/dialog_manager.h"
 #include "sim/document.h"
 #include "sim/faults.h"
@@ -94,10 +93,14 @@ class Host {
   const std::deque<FilterRecord>& filters() const { return filters_; }
   FilterHandle HandleOf(FilterRecord& filter) { return reinterpret_cast<FilterHandle>(&filter); }
 
-  // The parameter block the host keeps for the current filter, made with
-  // its defaults first when there is none (as the host's own parameter
-  // editing would). Valid while the host keeps the filter.
-  ParamBlock& StoredParameters();
+  // The parameter memory the host keeps for the current filter (while a
+  // filter message is handled, the one that travels in it), or null when
+  // there is none. The host knows nothing of what the plug-in keeps there.
+  void* StoredParameters();
+  // Gives the current filter parameter memory of this size, zero-filled,
+  // when it has none; returns the filter's memory either way. Valid while
+  // the host keeps the filter.
+  void* MakeStoredParameters(uint32_t size);
 
   // --- parts of the host ---
   Journal& journal() { return journal_; }

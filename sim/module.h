@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "plugin/host/api/message.h"
+#include "api/message.h"
 
 namespace sim {
 

@@ -3,10 +3,13 @@
 #include <charconv>
 #include <map>
 
-#include "plugin/params/param_block.h"
+#include "record/param_block.h"
+#include "record/param_table.h"
+#include "record/value_names.h"
 #include "sim/export_json.h"
 #include "sim/export_svg.h"
 #include "sim/status_text.h"
+#include "sim/stored_record.h"
 
 namespace sim {
 namespace {
@@ -133,7 +136,9 @@ std::optional<Action> ParseGo(const Words& words, std::string* error) {
   return Do([](Host& h) { h.Go(); });
 }
 
-// The slot a "param" line names: NAME, NAME@PAGE or a slot number.
+// The slot a "param" line names: a slot number, a slot name with its page
+// (NAME or NAME@PAGE, e.g. gapX@1), or the name of a dialog value as
+// `quillane render --set` takes it (gap.x, layer:gap.x, row:symbols).
 std::optional<int32_t> ParseSlotName(const std::string& text, std::string* error) {
   if (const auto number = ParseInteger(text)) {
     if (*number < 0 || *number >= kParamSlotCount) {
@@ -146,9 +151,19 @@ std::optional<int32_t> ParseSlotName(const std::string& text, std::string* error
   const std::string name = text.substr(0, at);
   const ParamInfo* info = FindParam(name);
   if (info == nullptr) {
+    std::string valueError;
+    if (at == std::string::npos) {
+      if (const auto value = FindValue(text, &valueError)) return value->Slot();
+      // A known value name used the wrong way ("row:layers"): say so.
+      if (valueError.rfind("unknown parameter", 0) != 0) {
+        *error = valueError;
+        return std::nullopt;
+      }
+    }
     std::string names;
     for (const ParamInfo& known : kParamInfos) names += std::string(names.empty() ? "" : ", ") + known.name;
-    *error = "no parameter " + Quote(name) + " (known: " + names + ")";
+    *error = "no parameter " + Quote(name) + " (slot names: " + names +
+             "; or the names of quillane render --set, such as gap.x or row:symbols)";
     return std::nullopt;
   }
   int64_t index = 0;
@@ -171,7 +186,7 @@ std::optional<int32_t> ParseSlotName(const std::string& text, std::string* error
 }
 
 // param NAME[@PAGE] VALUE | param SLOT VALUE: writes a slot of the filter's
-// stored block, which is made with its defaults first when there is none.
+// stored record, which is made with its defaults first when there is none.
 std::optional<Action> ParseParam(const Words& words, std::string* error) {
   if (!ExpectCount(words, 3, "param NAME[@PAGE] VALUE, or param SLOT VALUE", error)) return std::nullopt;
   const auto slot = ParseSlotName(words[1], error);
@@ -200,7 +215,7 @@ std::optional<Action> ParseParam(const Words& words, std::string* error) {
     }
     value.i = static_cast<int32_t>(*number);
   }
-  return Do([slot = *slot, value](Host& h) { h.StoredParameters().slot[slot] = value; });
+  return Do([slot = *slot, value](Host& h) { StoredRecord(h).slot[slot] = value; });
 }
 
 std::optional<Action> ParseSeed(const Words& words, std::string* error) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "plugin/host/api/types.h"
+#include "api/types.h"
 
 namespace sim {
 

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "plugin/params/dialog_behaviour.h"
-#include "plugin/params/param_block.h"
+#include "record/param_block.h"
 #include "plugin/params/params_dialog.h"
 #include "tests/support/command_line.h"
 
@@ -83,22 +83,21 @@ std::map<std::string, std::vector<std::string>> ParamsRows() {
 
 TEST(ParamsCommand, RangesAndDefaultsAreThoseOfTheDialogOnEachPage) {
   const auto rows = ParamsRows();
-  for (const RangedItem& ranged : kRangedItems) {
-    const ParamInfo* info = FindParamOfSlot(ranged.baseSlot);
-    ASSERT_NE(info, nullptr);
+  for (const ParamInfo* ranged : kRangedItems) {
+    const bool isFloat = ranged->kind == ParamKind::Float;
     for (int page = 0; page < 3; ++page) {
-      const std::string name = kPrefixes[page] + kItemNames.at(ranged.itemId);
+      const std::string name = kPrefixes[page] + kItemNames.at(ranged->item);
       const auto row = rows.find(name);
       ASSERT_NE(row, rows.end()) << name;
       const auto& w = row->second;
       ASSERT_GE(w.size(), 6u) << name;
       EXPECT_EQ(w[0], kPages[page]) << name;
-      EXPECT_EQ(w[1], ranged.isFloat ? "number" : "integer") << name;
+      EXPECT_EQ(w[1], isFloat ? "number" : "integer") << name;
       EXPECT_EQ(w[2] + " " + w[3] + " " + w[4],
-                std::to_string(ranged.min[page]) + " to " + std::to_string(ranged.max[page]))
+                std::to_string(ranged->minimum[page]) + " to " + std::to_string(ranged->maximum[page]))
           << name;
-      const ParamSlot value = info->defaults[page];
-      EXPECT_EQ(w[5], ranged.isFloat ? Number(value.f) : std::to_string(value.i)) << name;
+      const ParamSlot value = ranged->defaults[page];
+      EXPECT_EQ(w[5], isFloat ? Number(value.f) : std::to_string(value.i)) << name;
     }
   }
   const auto layers = rows.find("layers");

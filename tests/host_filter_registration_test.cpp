@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "plugin/host/counted_string.h"
 #include "plugin/host/filter_registration.h"
 #include "tests/support/session.h"
 #include "tests/support/case_name.h"

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "record/param_table.h"
 #include "plugin/params/get_parameters.h"
 #include "plugin/params/params_dialog.h"
 #include "tests/support/fake_dialog_manager.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "sim/stored_record.h"
 #include "sim/export_json.h"
 #include "tests/support/session.h"
 #include "tests/support/step_driver.h"
@@ -69,7 +70,7 @@ TEST_F(PreviewCycleTest, OkKeepsExactlyTheInstancesOfTheLastPreview) {
   const std::string output = Filter();
   EXPECT_NE(output.find("> \"AI Filter\" \"AI Go\"\n< 0\n"), std::string::npos) << output;
   EXPECT_EQ(DocumentJson(session.host()), lastPreview);
-  EXPECT_EQ(session.host().StoredParameters().slot[61].i, 0);
+  EXPECT_EQ(sim::StoredRecord(session.host()).slot[61].i, 0);
 }
 
 TEST_F(PreviewCycleTest, PreviewOffLeavesTheLastPreviewAndOkGeneratesOnce) {
@@ -85,7 +86,7 @@ TEST_F(PreviewCycleTest, PreviewOffLeavesTheLastPreviewAndOkGeneratesOnce) {
   });
   Filter();
   EXPECT_EQ(whileOff, 6u);
-  EXPECT_EQ(session.host().StoredParameters().slot[0].i, 0);
+  EXPECT_EQ(sim::StoredRecord(session.host()).slot[0].i, 0);
   // The go message took the preview away and made the 4-slot row once.
   EXPECT_EQ(Instances(session.host()), 4u);
 }
@@ -95,7 +96,7 @@ TEST_F(PreviewCycleTest, CancelLeavesTheDocumentAndTheBlockAsTheyWere) {
   session.Run("param symbols 7\ngo\n");
   const std::string documentBefore = DocumentJson(session.host());
   ParamBlock blockBefore;
-  std::memcpy(&blockBefore, &session.host().StoredParameters(), sizeof blockBefore);
+  std::memcpy(&blockBefore, &sim::StoredRecord(session.host()), sizeof blockBefore);
 
   driver.Set(kSymbols, 12).Select(kPresetPopup, 16).Select(kPagePopup, 2).Set(kSymbols, 30)
       .Inspect([&](const sim::DialogModel&, sim::Host& host) { EXPECT_GT(Instances(host), 7u); })
@@ -106,7 +107,7 @@ TEST_F(PreviewCycleTest, CancelLeavesTheDocumentAndTheBlockAsTheyWere) {
   EXPECT_EQ(output.find("Error Dialog"), std::string::npos) << output;
 
   EXPECT_EQ(DocumentJson(session.host()), documentBefore);
-  const ParamBlock& after = session.host().StoredParameters();
+  const ParamBlock& after = sim::StoredRecord(session.host());
   for (int slot = 0; slot < kParamSlotCount; ++slot) {
     if (slot == 61) continue;
     EXPECT_EQ(after.slot[slot].i, blockBefore.slot[slot].i) << "slot " << slot;
@@ -119,10 +120,10 @@ TEST_F(PreviewCycleTest, PageSwitchWritesOnlyThePageAndRunsNoPreview) {
   int64_t undos = -1;
   sim::DialogItem symbols;
   driver.Inspect([&](const sim::DialogModel&, sim::Host& host) {
-    std::memcpy(&before, &host.StoredParameters(), sizeof before);
+    std::memcpy(&before, &sim::StoredRecord(host), sizeof before);
     undos = host.CallCount(sim::Op::UndoChanges);
   }).Select(kPagePopup, 2).Inspect([&](const sim::DialogModel& dialog, sim::Host& host) {
-    const ParamBlock& now = host.StoredParameters();
+    const ParamBlock& now = sim::StoredRecord(host);
     for (int slot = 0; slot < kParamSlotCount; ++slot)
       EXPECT_EQ(now.slot[slot].i, slot == 6 ? 2 : before.slot[slot].i) << "slot " << slot;
     EXPECT_EQ(host.CallCount(sim::Op::UndoChanges), undos);
@@ -135,15 +136,15 @@ TEST_F(PreviewCycleTest, PageSwitchWritesOnlyThePageAndRunsNoPreview) {
   }).Set(kSymbols, 3);
   Filter();
   // The edit on page 2 went to the rows: three rows of ten.
-  EXPECT_EQ(session.host().StoredParameters().slot[3].i, 3);
-  EXPECT_EQ(session.host().StoredParameters().slot[1].i, 10);
+  EXPECT_EQ(sim::StoredRecord(session.host()).slot[3].i, 3);
+  EXPECT_EQ(sim::StoredRecord(session.host()).slot[1].i, 10);
   EXPECT_EQ(Instances(session.host()), 30u);
 }
 
 TEST_F(PreviewCycleTest, TheDialogOpensWhereTheUserLeftIt) {
   driver.Do({sim::UserAction::Kind::kBounds, 0, 0, DialogRect{30, 40, 400, 450}}).Click(kOk);
   Filter();
-  const ParamBlock& block = session.host().StoredParameters();
+  const ParamBlock& block = sim::StoredRecord(session.host());
   EXPECT_EQ(block.slot[72].i, 1);
   EXPECT_EQ((std::vector<int32_t>{block.slot[68].i, block.slot[69].i, block.slot[70].i, block.slot[71].i}),
             (std::vector<int32_t>{30, 40, 400, 450}));

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "plugin/params/param_block.h"
+#include "record/param_block.h"
+#include "sim/stored_record.h"
 #include "sim/default_document.h"
 #include "sim/real_math.h"
 #include "tests/support/session.h"
@@ -20,7 +21,7 @@ class DocumentGoTest : public ::testing::Test {
   }
   sim::Host& host() { return session.host(); }
   sim::Document& doc() { return host().document(); }
-  ParamBlock& params() { return host().StoredParameters(); }
+  ParamBlock& params() { return sim::StoredRecord(host()); }
 
   // The live art of one layer, back to front.
   std::vector<sim::Art> LayerArt(uint32_t layer) {

@@ -1,6 +1,6 @@
 #include "plugin/generator/generate_symbols.h"
 
-#include "plugin/generator/fill_test.h"
+#include "plugin/generator/slot_fill.h"
 #include "plugin/generator/instance_placement.h"
 #include "plugin/generator/run_state.h"
 #include "plugin/generator/symbol_choice.h"

@@ -2,8 +2,8 @@
 // host's current document.
 #pragma once
 
-#include "plugin/host/api/types.h"
-#include "plugin/params/param_block.h"
+#include "api/types.h"
+#include "record/param_block.h"
 
 // Runs the generator on the block: takes back the previous run's changes,
 // makes the layer passes, rows and slots of instances, and redraws the

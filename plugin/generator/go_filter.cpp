@@ -1,7 +1,7 @@
 #include "plugin/generator/go_filter.h"
 
 #include "plugin/generator/generate_symbols.h"
-#include "plugin/params/param_block.h"
+#include "record/param_block.h"
 
 Status GoFilter(FilterMessage* message) {
   // A go message for a filter that never had its parameters is answered

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "plugin/host/api/types.h"
+#include "api/types.h"
 
 struct RunState {
   // Read once at the start of the run; percents are factors and angles are

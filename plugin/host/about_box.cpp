@@ -1,6 +1,6 @@
 #include "plugin/host/about_box.h"
 
-#include "plugin/host/error_report.h"
+#include "plugin/host/dialog_access.h"
 #include "plugin/host/suite_table.h"
 
 Status ShowAboutBox(MessageData* message) {
@@ -9,6 +9,6 @@ Status ShowAboutBox(MessageData* message) {
 }
 
 Status InitAboutDialog(DialogRef dialog) {
-  sADMItem()->SetNotifyProc(sADMDialog()->GetItem(dialog, 1), OnOkDefault);
+  sADMItem()->SetNotifyProc(sADMDialog()->GetItem(dialog, kADMOkButtonId), OnOkDefault);
   return kNoError;
 }

@@ -1,10 +1,9 @@
 // The About Dialog.
 #pragma once
 
-#include "plugin/host/api/message.h"
+#include "api/message.h"
+#include "record/dialog_items.h"
 
-constexpr int32_t kAboutDialogId = 16050;
-#define kAboutDialogName "About Dialog"
 
 // "SP Interface" / "About": shows the About Dialog until the user presses
 // OK. Always returns 0, even when the dialog cannot be shown.

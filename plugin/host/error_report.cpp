@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "plugin/host/filter_registration.h"
+#include "plugin/host/counted_string.h"
+#include "plugin/host/dialog_access.h"
 #include "plugin/host/suite_table.h"
 
 namespace {
-constexpr int32_t kOkItem = 1;
 constexpr int32_t kSentenceItem = 2;
 constexpr int32_t kCodeItem = 3;
 
@@ -95,11 +95,10 @@ Status ShowErrorDialog(MessageData* message, ErrorDialogText* text) {
 }
 
 Status InitErrorDialog(DialogRef dialog) {
-  sADMItem()->SetNotifyProc(sADMDialog()->GetItem(dialog, kOkItem), OnOkDefault);
+  sADMItem()->SetNotifyProc(sADMDialog()->GetItem(dialog, kADMOkButtonId), OnOkDefault);
   const ErrorDialogText* text = static_cast<const ErrorDialogText*>(sADMDialog()->GetUserData(dialog));
   sADMItem()->SetText(sADMDialog()->GetItem(dialog, kSentenceItem), text->sentence);
   sADMItem()->SetText(sADMDialog()->GetItem(dialog, kCodeItem), text->code);
   return kNoError;
 }
 
-void OnOkDefault(ItemRef item, NotifierRef notifier) { sADMItem()->DefaultNotify(item, notifier); }

@@ -1,7 +1,7 @@
 // The Error Dialog: one sentence explaining a failed message, and its code.
 #pragma once
 
-#include "plugin/host/api/message.h"
+#include "api/message.h"
 
 // String list pairing codes (odd indexes) with sentences (the next index);
 // the last pair is the catch-all.
@@ -24,10 +24,6 @@ Status ShowErrorDialog(MessageData* message, ErrorDialogText* text);
 
 // The Error Dialog's init procedure: puts the texts into items 2 and 3.
 Status InitErrorDialog(DialogRef dialog);
-
-// Notify procedure of the OK button of the Error and About dialogs: the
-// dialog manager's own handling, which closes the dialog with item 1.
-void OnOkDefault(ItemRef item, NotifierRef notifier);
 
 // The code that an entry of the error string list stands for: a number for
 // an entry starting with '-' or a digit (read by the host, cut to 16 bits),

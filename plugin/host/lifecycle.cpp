@@ -12,7 +12,6 @@ Status HandleStartup(MessageData* message) {
       sSPBlocks()->AllocateBlock(sizeof(PluginGlobals), kGlobalsBlockName, &block);
   if (status != kNoError) return status;
   gGlobals = static_cast<PluginGlobals*>(block);
-  gGlobals->startupBasic = message->basic;
   return AddFilters(message);
 }
 

@@ -1,7 +1,7 @@
 // Handlers of the module's life: start-up, shut-down, unload and reload.
 #pragma once
 
-#include "plugin/host/api/message.h"
+#include "api/message.h"
 
 // "SP Interface" / "Startup": allocates the globals and registers the filter.
 Status HandleStartup(MessageData* message);

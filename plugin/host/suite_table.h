@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "plugin/host/api/suites.h"
+#include "api/suites.h"
 
 // Position of each suite in SuiteTable, which is also the order of
 // acquisition and release.

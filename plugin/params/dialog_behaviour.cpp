@@ -1,74 +1,44 @@
 #include "plugin/params/dialog_behaviour.h"
 
 #include "plugin/generator/generate_symbols.h"
+#include "plugin/host/dialog_access.h"
 #include "plugin/host/suite_table.h"
-#include "plugin/params/param_block.h"
+#include "record/param_block.h"
 #include "plugin/params/params_dialog.h"
+#include "plugin/params/record_access.h"
 
-const RangedItem kRangedItems[kRangedItemCount] = {
-    // item, first slot, float, minimum on pages 0, 1, 2, maximum on pages 0, 1, 2
-    {kItemSymbols, kSlotSymbols, false, {1, -50, 1}, {200, 50, 200}},
-    {kItemPulse, kSlotPulse, false, {-1, -20, -1}, {60, 20, 200}},
-    {kItemStartX, kSlotStartX, true, {-2000, -200, -2000}, {2000, 200, 2000}},
-    {kItemStartY, kSlotStartY, true, {-2000, -200, -2000}, {2000, 200, 2000}},
-    {kItemGapX, kSlotGapX, true, {-200, -100, -200}, {200, 100, 200}},
-    {kItemGapY, kSlotGapY, true, {-200, -100, -200}, {200, 100, 200}},
-    {kItemSetupScale, kSlotSetupScale, true, {-500, -200, -200}, {500, 200, 200}},
-    {kItemSetupAngle, kSlotSetupAngle, true, {-360, -100, -360}, {360, 100, 360}},
-    {kItemJitterX, kSlotJitterX, true, {0, -100, 0}, {100, 100, 1000}},
-    {kItemJitterY, kSlotJitterY, true, {0, -100, 0}, {100, 100, 1000}},
-    {kItemJitterScaleX, kSlotJitterScaleX, true, {0, -100, 0}, {100, 100, 200}},
-    {kItemJitterScaleY, kSlotJitterScaleY, true, {0, -100, 0}, {100, 100, 200}},
-    {kItemJitterAngle, kSlotJitterAngle, true, {-100, -100, -100}, {100, 100, 100}},
-    {kItemSymbolToSymbolScale, kSlotSymbolToSymbolScale, true, {-120, -120, -120},
-     {120, 120, 120}},
-    {kItemSymbolToSymbolAngle, kSlotSymbolToSymbolAngle, true, {-360, -100, -360},
-     {360, 100, 360}},
+const ParamInfo* const kRangedItems[kRangedItemCount] = {
+    &ParamOfItem(kItemSymbols),     &ParamOfItem(kItemPulse),
+    &ParamOfItem(kItemStartX),      &ParamOfItem(kItemStartY),
+    &ParamOfItem(kItemGapX),        &ParamOfItem(kItemGapY),
+    &ParamOfItem(kItemSetupScale),  &ParamOfItem(kItemSetupAngle),
+    &ParamOfItem(kItemJitterX),     &ParamOfItem(kItemJitterY),
+    &ParamOfItem(kItemJitterScaleX), &ParamOfItem(kItemJitterScaleY),
+    &ParamOfItem(kItemJitterAngle), &ParamOfItem(kItemSymbolToSymbolScale),
+    &ParamOfItem(kItemSymbolToSymbolAngle),
 };
 
 namespace {
 
-// A check box and the slot it shows; per-page boxes show base + page.
-struct CheckBoxSlot {
-  int32_t itemId;
-  int32_t slot;
-  bool perPage;
+const ParamInfo& kLayers = ParamOfItem(kItemLayers);
+
+// The check boxes in the order the page switch loads them.
+constexpr const ParamInfo* kLoadedCheckBoxes[] = {
+    &ParamOfItem(kItemRandomSymbols),     &ParamOfItem(kItemOrderedSymbols),
+    &ParamOfItem(kItemPreview),           &ParamOfItem(kItemLinkProportional),
+    &ParamOfItem(kItemRandomSymbolCount), &ParamOfItem(kItemBreakLink),
 };
 
-// In the order the page switch loads them.
-constexpr CheckBoxSlot kLoadedCheckBoxes[] = {
-    {kItemRandomSymbols, kSlotRandomSymbols, true},
-    {kItemOrderedSymbols, kSlotOrderedSymbols, true},
-    {kItemPreview, kSlotPreview, false},
-    {kItemLinkProportional, kSlotLinkProportional, false},
-    {kItemRandomSymbolCount, kSlotRandomSymbolCount, false},
-    {kItemBreakLink, kSlotBreakLink, false},
+// The check boxes in the order the read-back stores them, after every value item.
+constexpr const ParamInfo* kReadCheckBoxes[] = {
+    &ParamOfItem(kItemRandomSymbols),     &ParamOfItem(kItemOrderedSymbols),
+    &ParamOfItem(kItemLinkProportional),  &ParamOfItem(kItemRandomSymbolCount),
+    &ParamOfItem(kItemBreakLink),
 };
 
-// In the order the read-back stores them, after every value item.
-constexpr CheckBoxSlot kReadCheckBoxes[] = {
-    {kItemRandomSymbols, kSlotRandomSymbols, true},
-    {kItemOrderedSymbols, kSlotOrderedSymbols, true},
-    {kItemLinkProportional, kSlotLinkProportional, false},
-    {kItemRandomSymbolCount, kSlotRandomSymbolCount, false},
-    {kItemBreakLink, kSlotBreakLink, false},
-};
-
-ParamBlock& BlockOf(DialogRef dialog) {
-  return *static_cast<ParamBlock*>(sADMDialog()->GetUserData(dialog));
-}
-
-ItemRef Item(DialogRef dialog, int32_t itemId) { return sADMDialog()->GetItem(dialog, itemId); }
-
-// The id of the entry selected in a popup.
-int32_t ActiveEntryId(DialogRef dialog, int32_t itemId) {
-  const ListRef list = sADMItem()->GetList(Item(dialog, itemId));
-  return sADMEntry()->GetID(sADMList()->GetActiveEntry(list));
-}
-
-// The slot a check box shows, on the page slot 6 names now.
-int32_t CheckBoxSlotOf(const ParamBlock& block, const CheckBoxSlot& box) {
-  return box.perPage ? ShownPageSlot(block, box.slot) : box.slot;
+// The slot an item shows, on the page slot 6 names now.
+int32_t ShownSlotOf(const ParamBlock& block, const ParamInfo& value) {
+  return value.perPage ? ShownPageSlot(block, value.firstSlot) : value.firstSlot;
 }
 
 void StoreBounds(DialogRef dialog, ParamBlock& block) {
@@ -86,44 +56,44 @@ void StoreBounds(DialogRef dialog, ParamBlock& block) {
 void OnPageChanged(ItemRef item, NotifierRef) {
   const ADMItemSuite* items = sADMItem();
   const DialogRef dialog = items->GetDialog(item);
-  ParamBlock& block = BlockOf(dialog);
+  ParamBlock& block = DialogRecord(dialog);
 
   block.slot[kSlotPage].i = ActiveEntryId(dialog, kItemPagePopup);
   const int32_t page = ShownPage(block);
 
-  for (const RangedItem& ranged : kRangedItems) {
-    const ItemRef value = Item(dialog, ranged.itemId);
+  for (const ParamInfo* ranged : kRangedItems) {
+    const ItemRef value = DialogItemOf(dialog, ranged->item);
     items->SetUnits(value, 0);
-    if (ranged.isFloat) {
-      items->SetMinFloatValue(value, static_cast<float>(ranged.min[page]));
-      items->SetMaxFloatValue(value, static_cast<float>(ranged.max[page]));
+    if (ranged->kind == ParamKind::Float) {
+      items->SetMinFloatValue(value, static_cast<float>(ranged->minimum[page]));
+      items->SetMaxFloatValue(value, static_cast<float>(ranged->maximum[page]));
       items->SetPrecision(value, kFloatPrecision);
     } else {
-      items->SetMinIntValue(value, ranged.min[page]);
-      items->SetMaxIntValue(value, ranged.max[page]);
+      items->SetMinIntValue(value, ranged->minimum[page]);
+      items->SetMaxIntValue(value, ranged->maximum[page]);
     }
     items->SetNotifyProc(value, OnParamChanged);
   }
 
-  const ItemRef layers = Item(dialog, kItemLayers);
+  const ItemRef layers = DialogItemOf(dialog, kItemLayers);
   items->SetUnits(layers, 0);
-  items->SetMinIntValue(layers, kLayersMin);
-  items->SetMaxIntValue(layers, kLayersMax);
+  items->SetMinIntValue(layers, kLayers.minimum[page]);
+  items->SetMaxIntValue(layers, kLayers.maximum[page]);
   items->SetNotifyProc(layers, OnParamChanged);
-  items->SetNotifyProc(Item(dialog, kItemRandomSymbols), OnParamChanged);
-  items->SetNotifyProc(Item(dialog, kItemOrderedSymbols), OnParamChanged);
+  items->SetNotifyProc(DialogItemOf(dialog, kItemRandomSymbols), OnParamChanged);
+  items->SetNotifyProc(DialogItemOf(dialog, kItemOrderedSymbols), OnParamChanged);
 
-  for (const RangedItem& ranged : kRangedItems) {
-    const ItemRef value = Item(dialog, ranged.itemId);
-    const ParamSlot& slot = block.slot[ShownPageSlot(block, ranged.baseSlot)];
-    if (ranged.isFloat) {
+  for (const ParamInfo* ranged : kRangedItems) {
+    const ItemRef value = DialogItemOf(dialog, ranged->item);
+    const ParamSlot& slot = block.slot[ShownSlotOf(block, *ranged)];
+    if (ranged->kind == ParamKind::Float) {
       items->SetFloatValue(value, slot.f);
     } else {
       items->SetIntValue(value, slot.i);
     }
   }
-  for (const CheckBoxSlot& box : kLoadedCheckBoxes) {
-    items->SetBooleanValue(Item(dialog, box.itemId), block.slot[CheckBoxSlotOf(block, box)].i);
+  for (const ParamInfo* box : kLoadedCheckBoxes) {
+    items->SetBooleanValue(DialogItemOf(dialog, box->item), block.slot[ShownSlotOf(block, *box)].i);
   }
   items->SetIntValue(layers, block.slot[kSlotLayers].i);
 }
@@ -131,13 +101,13 @@ void OnPageChanged(ItemRef item, NotifierRef) {
 void OnParamChanged(ItemRef item, NotifierRef notifier) {
   const ADMItemSuite* items = sADMItem();
   const DialogRef dialog = items->GetDialog(item);
-  ParamBlock& block = BlockOf(dialog);
+  ParamBlock& block = DialogRecord(dialog);
 
   // A preview must never take the go message's shortcut.
   block.slot[kSlotRunFromGo].i = 0;
   items->DefaultNotify(item, notifier);
 
-  block.slot[kSlotPreview].i = items->GetBooleanValue(Item(dialog, kItemPreview));
+  block.slot[kSlotPreview].i = items->GetBooleanValue(DialogItemOf(dialog, kItemPreview));
   block.slot[kSlotFillMode].i = ActiveEntryId(dialog, kItemFillModePopup);
   // The page shown decides which slot each per-page item writes.
   block.slot[kSlotPage].i = ActiveEntryId(dialog, kItemPagePopup);
@@ -145,19 +115,18 @@ void OnParamChanged(ItemRef item, NotifierRef notifier) {
   // kRangedItems starts with the integer items 4 and 19, which come before
   // "Layers"; the float items follow it.
   int32_t next = 0;
-  for (; next < kRangedItemCount && !kRangedItems[next].isFloat; ++next) {
-    const RangedItem& ranged = kRangedItems[next];
-    block.slot[ShownPageSlot(block, ranged.baseSlot)].i =
-        items->GetIntValue(Item(dialog, ranged.itemId));
+  for (; next < kRangedItemCount && kRangedItems[next]->kind != ParamKind::Float; ++next) {
+    const ParamInfo& ranged = *kRangedItems[next];
+    block.slot[ShownSlotOf(block, ranged)].i = items->GetIntValue(DialogItemOf(dialog, ranged.item));
   }
-  block.slot[kSlotLayers].i = items->GetIntValue(Item(dialog, kItemLayers));
+  block.slot[kSlotLayers].i = items->GetIntValue(DialogItemOf(dialog, kItemLayers));
   for (; next < kRangedItemCount; ++next) {
-    const RangedItem& ranged = kRangedItems[next];
-    block.slot[ShownPageSlot(block, ranged.baseSlot)].f =
-        items->GetFloatValue(Item(dialog, ranged.itemId));
+    const ParamInfo& ranged = *kRangedItems[next];
+    block.slot[ShownSlotOf(block, ranged)].f =
+        items->GetFloatValue(DialogItemOf(dialog, ranged.item));
   }
-  for (const CheckBoxSlot& box : kReadCheckBoxes) {
-    block.slot[CheckBoxSlotOf(block, box)].i = items->GetBooleanValue(Item(dialog, box.itemId));
+  for (const ParamInfo* box : kReadCheckBoxes) {
+    block.slot[ShownSlotOf(block, *box)].i = items->GetBooleanValue(DialogItemOf(dialog, box->item));
   }
 
   StoreBounds(dialog, block);
@@ -177,7 +146,7 @@ void OnParamChanged(ItemRef item, NotifierRef notifier) {
 void OnOk(ItemRef item, NotifierRef notifier) {
   const ADMItemSuite* items = sADMItem();
   const DialogRef dialog = items->GetDialog(item);
-  ParamBlock& block = BlockOf(dialog);
+  ParamBlock& block = DialogRecord(dialog);
   items->DefaultNotify(item, notifier);
   StoreBounds(dialog, block);
 }

@@ -8,26 +8,15 @@
 
 #include <cstdint>
 
-#include "plugin/host/api/types.h"
+#include "api/types.h"
+#include "record/param_table.h"
 
-// A spin edit whose range depends on the page shown, with the first slot of
-// its per-page parameter and its bounds on pages 0, 1 and 2.
-struct RangedItem {
-  int32_t itemId;
-  int32_t baseSlot;
-  bool isFloat;        // float bounds, a precision and float values; else integers
-  int32_t min[3];
-  int32_t max[3];
-};
-
-// Items 4 and 19 (integers), then the float items 5 to 15, 17 and 18: the
-// order in which the ranges are given and the values loaded.
+// The spin edits whose range depends on the page shown, in the order in
+// which the page switch gives their ranges and loads their values: items 4
+// and 19 (integers), then the float items 5 to 15, 17 and 18. Their ranges
+// and slots are in kParamInfos.
 constexpr int32_t kRangedItemCount = 15;
-extern const RangedItem kRangedItems[kRangedItemCount];
-
-// "Layers" (item 16) shows slot 4 on every page, within 0 to 25.
-constexpr int32_t kLayersMin = 0;
-constexpr int32_t kLayersMax = 25;
+extern const ParamInfo* const kRangedItems[kRangedItemCount];
 
 // Decimal places shown by every float item.
 constexpr int32_t kFloatPrecision = 5;

@@ -2,7 +2,7 @@
 // stored parameter record.
 #pragma once
 
-#include "plugin/host/api/message.h"
+#include "api/message.h"
 
 // Makes sure the filter has a parameter record, runs the modal parameter
 // dialog on it and, on Cancel, takes back what the dialog changed. Returns

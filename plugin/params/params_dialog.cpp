@@ -2,8 +2,9 @@
 
 #include "plugin/host/suite_table.h"
 #include "plugin/params/dialog_behaviour.h"
-#include "plugin/params/param_block.h"
+#include "record/param_block.h"
 #include "plugin/params/presets.h"
+#include "plugin/params/record_access.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ void FillPopup(DialogRef dialog, int32_t itemId, ItemNotifyProc notify, const ch
 Status InitParamsDialog(DialogRef dialog) {
   const ADMDialogSuite* dialogs = sADMDialog();
   const ADMItemSuite* items = sADMItem();
-  const ParamBlock& block = *static_cast<const ParamBlock*>(dialogs->GetUserData(dialog));
+  const ParamBlock& block = DialogRecord(dialog);
 
   dialogs->Size(dialog, kParamsDialogWidth, kParamsDialogHeight);
   if (block.slot[kSlotDialogBoundsValid].i != 0) {

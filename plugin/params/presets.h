@@ -7,75 +7,14 @@
 
 #include <cstdint>
 
-#include "plugin/host/api/types.h"
-#include "plugin/params/param_block.h"
+#include "api/types.h"
+#include "record/param_block.h"
+#include "record/param_table.h"
 
 namespace preset_values {
 constexpr ParamSlot I(int32_t value) { return ParamSlot{.i = value}; }
 constexpr ParamSlot F(float value) { return ParamSlot{.f = value}; }
 }  // namespace preset_values
-
-// One slot written by the reset.
-struct PresetSlotValue {
-  int32_t slot;
-  ParamSlot value;
-};
-
-// The reset applied before every preset: each slot with its default at
-// creation. It keeps the user's page 0 and page 1 values of symbols,
-// setupScale, setupAngle, randomSymbols and orderedSymbols (slots 1, 2, 28,
-// 29, 31, 32, 49, 50, 52, 53), and every slot from 58 on except 61.
-inline constexpr PresetSlotValue kPresetReset[] = {
-    {kSlotPreview, preset_values::I(1)},
-    {PageSlot(kSlotSymbols, 2), preset_values::I(1)},
-    {kSlotLayers, preset_values::I(0)},
-    {kSlotFillMode, preset_values::I(0)},
-    {kSlotPage, preset_values::I(0)},
-    {PageSlot(kSlotSymbolToSymbolScale, 0), preset_values::F(100.0f)},
-    {PageSlot(kSlotSymbolToSymbolScale, 1), preset_values::F(100.0f)},
-    {PageSlot(kSlotSymbolToSymbolScale, 2), preset_values::F(100.0f)},
-    {PageSlot(kSlotSymbolToSymbolAngle, 0), preset_values::F(0.0f)},
-    {PageSlot(kSlotSymbolToSymbolAngle, 1), preset_values::F(0.0f)},
-    {PageSlot(kSlotSymbolToSymbolAngle, 2), preset_values::F(0.0f)},
-    {PageSlot(kSlotPulse, 0), preset_values::I(-1)},
-    {PageSlot(kSlotPulse, 1), preset_values::I(0)},
-    {PageSlot(kSlotPulse, 2), preset_values::I(0)},
-    {PageSlot(kSlotStartX, 0), preset_values::F(100.0f)},
-    {PageSlot(kSlotStartX, 1), preset_values::F(0.0f)},
-    {PageSlot(kSlotStartX, 2), preset_values::F(0.0f)},
-    {PageSlot(kSlotStartY, 0), preset_values::F(100.0f)},
-    {PageSlot(kSlotStartY, 1), preset_values::F(0.0f)},
-    {PageSlot(kSlotStartY, 2), preset_values::F(0.0f)},
-    {PageSlot(kSlotGapX, 0), preset_values::F(20.0f)},
-    {PageSlot(kSlotGapX, 1), preset_values::F(0.0f)},
-    {PageSlot(kSlotGapX, 2), preset_values::F(0.0f)},
-    {PageSlot(kSlotGapY, 0), preset_values::F(0.0f)},
-    {PageSlot(kSlotGapY, 1), preset_values::F(0.0f)},
-    {PageSlot(kSlotGapY, 2), preset_values::F(20.0f)},
-    {PageSlot(kSlotSetupScale, 2), preset_values::F(100.0f)},
-    {PageSlot(kSlotSetupAngle, 2), preset_values::F(0.0f)},
-    {PageSlot(kSlotJitterX, 0), preset_values::F(0.0f)},
-    {PageSlot(kSlotJitterX, 1), preset_values::F(0.0f)},
-    {PageSlot(kSlotJitterX, 2), preset_values::F(0.0f)},
-    {PageSlot(kSlotJitterY, 0), preset_values::F(0.0f)},
-    {PageSlot(kSlotJitterY, 1), preset_values::F(0.0f)},
-    {PageSlot(kSlotJitterY, 2), preset_values::F(0.0f)},
-    {PageSlot(kSlotJitterScaleX, 0), preset_values::F(0.0f)},
-    {PageSlot(kSlotJitterScaleX, 1), preset_values::F(0.0f)},
-    {PageSlot(kSlotJitterScaleX, 2), preset_values::F(0.0f)},
-    {PageSlot(kSlotJitterScaleY, 0), preset_values::F(0.0f)},
-    {PageSlot(kSlotJitterScaleY, 1), preset_values::F(0.0f)},
-    {PageSlot(kSlotJitterScaleY, 2), preset_values::F(0.0f)},
-    {PageSlot(kSlotJitterAngle, 0), preset_values::F(0.0f)},
-    {PageSlot(kSlotJitterAngle, 1), preset_values::F(0.0f)},
-    {PageSlot(kSlotJitterAngle, 2), preset_values::F(0.0f)},
-    {PageSlot(kSlotRandomSymbols, 2), preset_values::I(0)},
-    {PageSlot(kSlotOrderedSymbols, 2), preset_values::I(0)},
-    {kSlotLinkProportional, preset_values::I(1)},
-    {kSlotRandomSymbolCount, preset_values::I(0)},
-    {kSlotBreakLink, preset_values::I(0)},
-    {kSlotPreviewPresent, preset_values::I(0)},
-};
 
 // A preset's own change of one slot, applied after the reset.
 struct PresetChange {
@@ -127,7 +66,7 @@ inline constexpr PresetChange kPresetChanges[] = {
     {Preset::BreakLink, kSlotBreakLink, preset_values::I(1)},
 };
 
-// Slot 58 := preset, then the reset, then the preset's changes. An id
+// Slot 58 := preset, then the reset (ResetForPreset), then the preset's changes. An id
 // outside 0 to 17 gets the reset alone.
 void ApplyPreset(ParamBlock& block, int32_t preset);
 

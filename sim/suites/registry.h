@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "plugin/host/api/suites.h"
+#include "api/suites.h"
 
 namespace sim {
 

@@ -1,10 +1,11 @@
+#include "record/param_table.h"
 #include "tests/support/fake_dialog_manager.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "plugin/host/api/suites.h"
+#include "api/suites.h"
 #include "plugin/host/suite_table.h"
 
 namespace fake_adm {

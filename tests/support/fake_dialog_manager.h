@@ -31,12 +31,12 @@
 
 #include <gtest/gtest.h>
 
-#include "plugin/host/api/adm_dialog_suite.h"
-#include "plugin/host/api/adm_item_suite.h"
-#include "plugin/host/api/message.h"
-#include "plugin/host/api/types.h"
+#include "api/adm_dialog_suite.h"
+#include "api/adm_item_suite.h"
+#include "api/message.h"
+#include "api/types.h"
 #include "plugin/params/get_parameters.h"
-#include "plugin/params/param_block.h"
+#include "record/param_block.h"
 
 namespace fake_adm {
 

@@ -1,3 +1,4 @@
+#include "record/param_table.h"
 #include "tests/support/fake_host.h"
 
 #include <cmath>

@@ -16,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include "plugin/host/api/types.h"
-#include "plugin/params/param_block.h"
+#include "api/types.h"
+#include "record/param_block.h"
 
 namespace fake_host {
 
