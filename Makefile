@@ -19,6 +19,10 @@ else
 BUILD_DIR ?= build
 WINDOWS ?= 1
 endif
+# CI (which sets CI) treats warnings as errors.
+ifneq ($(CI),)
+CMAKE_FLAGS += -DQUILLANE_WERROR=ON
+endif
 WIN32_DIR := $(abspath $(BUILD_DIR))/win32
 WIN64_DIR := $(abspath $(BUILD_DIR))/win64
 

@@ -56,7 +56,7 @@ constexpr int32_t kSlotRunFromGo = 60;            // bool, set by the go message
 constexpr int32_t kSlotPreviewPresent = 61;       // bool, a preview's art is in the document
 constexpr int32_t kSlotPluginRef = 62;            // the creating message's plug-in reference
 constexpr int32_t kSlotDialogBounds = 68;         // int x4: left, top, right, bottom
-constexpr int32_t kSlotDialogBoundsValid = 72;    // bool, slots 68 to 71 hold a rectangle
+constexpr int32_t kSlotDialogBoundsValid = 72;    // bool, the kSlotDialogBounds slots hold a rectangle
 
 // The three settings pages of the dialog; the index of a per-page value.
 enum class SettingsPage : int32_t {
@@ -129,7 +129,7 @@ inline void SetPageFloat(ParamBlock& block, int32_t base, int32_t page, float va
   block.slot[PageSlot(base, page)].f = value;
 }
 
-// The page the dialog shows (slot 6), and the slot of a per-page parameter
+// The page the dialog shows (kSlotPage), and the slot of a per-page parameter
 // on that page. The page is read afresh on every call.
 inline int32_t ShownPage(const ParamBlock& block) { return block.slot[kSlotPage].i; }
 inline int32_t ShownPageSlot(const ParamBlock& block, int32_t base) {

@@ -259,11 +259,11 @@ int32_t ParamSlotIndex(const ParamInfo& info, int32_t index);
 
 // Writes every default into a new block: every slot except runFromGo, the
 // reserved slots 63 to 67 and dialogBounds, which keep what the memory held.
-// The reserved slot 59 is 0 and pluginRef receives the plug-in reference.
+// kSlotReserved is 0 and pluginRef receives the plug-in reference.
 void WriteParamDefaults(ParamBlock& block, PluginRef self);
 
 // The preset reset: puts back the default of every element whose bit in
-// presetResets is set. The rest (slot 58 on, except previewPresent, and the
+// presetResets is set. The rest (kSlotPreset on, except previewPresent, and the
 // user's Headline and Layer values of symbols, setup scale and angle, and
 // the two symbol choices) stays as it is.
 void ResetForPreset(ParamBlock& block);

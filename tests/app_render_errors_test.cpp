@@ -61,7 +61,7 @@ TEST_P(RenderError, NamesTheProblemAndWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RenderError, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<ErrorCase>& tested) { return tested.param.name; });
 
 TEST(RenderError, AFileThatExistsIsLeftAsItWasWhenTheRenderFails) {
   const std::string folder = test::TestFolder();

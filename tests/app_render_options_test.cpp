@@ -244,7 +244,7 @@ TEST_P(RenderOption, WritesTheDocumentItAsksFor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RenderOption, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<OptionCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<OptionCase>& tested) { return tested.param.name; });
 
 TEST(RenderSummary, CountsInstancesLayersAndNamesTheSeedAndFiles) {
   const std::string folder = test::TestFolder();

@@ -60,7 +60,7 @@ TEST_P(SymbolSize, ComesFromTheViewBoxOrTheWidthAndHeight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SymbolSize, ::testing::ValuesIn(kSizes),
-                         [](const ::testing::TestParamInfo<SizeCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<SizeCase>& tested) { return tested.param.name; });
 
 // The content of <symbol id="symbol-N"> in the written picture.
 std::string SymbolMarkup(const std::string& svg, int index) {
@@ -161,7 +161,7 @@ TEST_P(BadSymbolFile, IsNamedWithTheReasonAndNothingIsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadSymbolFile, ::testing::ValuesIn(kBadFiles),
-                         [](const ::testing::TestParamInfo<BadFileCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<BadFileCase>& tested) { return tested.param.name; });
 
 TEST(UserSymbols, AFolderIsNotASymbolFile) {
   const std::string folder = test::TestFolder();

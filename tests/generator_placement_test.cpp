@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    {0.9f, 0.0f, 0.9f, 0.0f, 0.9f, 0.0f, 0.9f, 0.9f, 0.0f, 0.0f},
                    {1.0, 1.0, 0.0, 100.0, 100.0}}),
-    [](const ::testing::TestParamInfo<JitterCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<JitterCase>& tested) { return tested.param.name; });
 
 // Scale first, then rotation, then the move: the instance is stretched
 // along its own axes before it is turned, and the move is not scaled.

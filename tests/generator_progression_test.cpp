@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {FloatAt(9, 50.0f), FloatAt(12, 45.0f), IntAt(15, 1), FloatAt(36, 50.0f),
                          FloatAt(39, 50.0f), FloatAt(42, 50.0f), FloatAt(45, 50.0f), FloatAt(48, 50.0f),
                          IntAt(51, 1), IntAt(54, 1)}}),
-    [](const ::testing::TestParamInfo<ProgressionCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ProgressionCase>& tested) { return tested.param.name; });
 
 // The running values are single-precision floats, updated step by step:
 // 0.1 point added thirty times is not 3 points, and 90 % is 90 * 0.01f.

@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{"ModeMinusOneFillsAll", -1, 4, 0, 0, 1, kAllOfFour},
         PatternCase{"LowestModeFillsAll", std::numeric_limits<int32_t>::min(), 4, 0, 0, 1,
                     kAllOfFour}),
-    [](const ::testing::TestParamInfo<PatternCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<PatternCase>& tested) { return tested.param.name; });
 
 // The random modes compare one draw, in double precision and strictly, with
 // their threshold. As a float, 0.2f lies above 0.2 and 0.7f below 0.7.

@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"PerPass", 3, 2, 1, 4, false, true, {0, 0, 1, 1, 2, 2, 0, 0, 1, 1}},
         // The pass takes symbol 0, its first slot then symbol 1.
         OrderCase{"PerPassAndPerSlot", 3, 2, 1, 1, true, true, {1, 2, 1, 2}}),
-    [](const ::testing::TestParamInfo<OrderCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<OrderCase>& tested) { return tested.param.name; });
 
 TEST_F(SymbolChoiceTest, EmptySlotsAdvanceTheOrderToo) {
   Shape(5, 5, 1, 0);

@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NamedCase{"pluginRef", 62, false, ParamKind::PluginIdent},
                       NamedCase{"dialogBounds", 68, false, ParamKind::Int},
                       NamedCase{"dialogBoundsValid", 72, false, ParamKind::Bool}),
-    [](const ::testing::TestParamInfo<NamedCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<NamedCase>& tested) { return std::string(tested.param.name); });
 
 TEST(ParamTableLookupTest, UnknownNamesAreNotFound) {
   for (const char* name : {"", "gapx", "GapX", "gapX@2", "gap", "reserved", "symbols "}) {

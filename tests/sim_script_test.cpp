@@ -3,6 +3,8 @@
 
 #include <sstream>
 
+#include "record/param_table.h"
+#include "record/value_names.h"
 #include "sim/stored_record.h"
 #include "sim/script.h"
 #include "tests/support/session.h"
@@ -81,6 +83,30 @@ TEST(Script, ParamLinesWriteTheStoredBlockMadeWithDefaults) {
   // The rest holds the defaults the block was made with.
   EXPECT_EQ(block.slot[1].i, 10);
   EXPECT_EQ(block.slot[22].f, 20.0f);
+}
+
+// A session's param line and render --set take the same names: each name
+// writes the slot that its row of the parameter table names.
+TEST(Script, ParamLinesTakeTheNamesOfRenderSet) {
+  for (const NamedValue& named : AllNamedValues()) {
+    test::Session session;
+    const bool isFloat = named.value->kind == ParamKind::Float;
+    session.Run("param " + named.FullName() + (isFloat ? " 0.5\n" : " 1\n"));
+    const ParamBlock& block = sim::StoredRecord(session.host());
+    const int32_t slot = named.value->firstSlot + (named.value->perPage ? named.page : 0);
+    if (isFloat)
+      EXPECT_EQ(block.slot[slot].f, 0.5f) << named.FullName();
+    else
+      EXPECT_EQ(block.slot[slot].i, 1) << named.FullName();
+  }
+}
+
+TEST(Script, ParamLineRefusesAPagePrefixOnAValueOfEveryPage) {
+  std::string error;
+  EXPECT_FALSE(sim::Script::Parse("param row:layers 2\n", &error));
+  EXPECT_NE(error.find("'layers' has one value for every page"), std::string::npos) << error;
+  EXPECT_FALSE(sim::Script::Parse("param gap.z 2\n", &error));
+  EXPECT_NE(error.find("no parameter \"gap.z\""), std::string::npos) << error;
 }
 
 TEST(Script, ActionThatCannotBeDoneStopsTheScriptWithItsLine) {

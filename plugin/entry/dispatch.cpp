@@ -20,8 +20,10 @@ Status RouteInterface(const BasicSuite* basic, const char* selector, MessageData
 Status RouteMenu(const BasicSuite* basic, const char* selector) {
   // The plug-in installs no menu item of its own; its filter lives in the
   // host's filter menu. A menu command meant for it cannot apply.
+  // The update message is recognised (the comparison is a host call that
+  // hosts and their logs see) and needs nothing.
   if (basic->IsEqual(selector, kAIMenuGoSelector)) return kBadSelection;
-  if (basic->IsEqual(selector, kAIMenuUpdateSelector)) return kNoError;
+  basic->IsEqual(selector, kAIMenuUpdateSelector);
   return kNoError;
 }
 

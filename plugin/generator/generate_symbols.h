@@ -7,12 +7,13 @@
 
 // Runs the generator on the block: takes back the previous run's changes,
 // makes the layer passes, rows and slots of instances, and redraws the
-// document when the run is a preview (slot 60 is 0).
+// document when the run is a preview (kSlotRunFromGo is 0).
 //
-// When slots 60 and 61 are both set, a preview made from these values is
-// already in the document: slot 61 is cleared and nothing else is done.
+// When kSlotRunFromGo and kSlotPreviewPresent are both set, a preview made
+// from these values is already in the document: kSlotPreviewPresent is
+// cleared and nothing else is done.
 //
 // Returns 0 on success, in that early exit and when no symbol is selected
 // in the palette; otherwise the status of the failed undo, document query
-// or layer insertion. Changes no slot of the block but slot 61.
+// or layer insertion. Changes no slot of the block but kSlotPreviewPresent.
 Status GenerateSymbols(ParamBlock& block);

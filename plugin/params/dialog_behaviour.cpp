@@ -36,7 +36,7 @@ constexpr const ParamInfo* kReadCheckBoxes[] = {
     &ParamOfItem(kItemBreakLink),
 };
 
-// The slot an item shows, on the page slot 6 names now.
+// The slot an item shows, on the page that kSlotPage names now.
 int32_t ShownSlotOf(const ParamBlock& block, const ParamInfo& value) {
   return value.perPage ? ShownPageSlot(block, value.firstSlot) : value.firstSlot;
 }

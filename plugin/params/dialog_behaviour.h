@@ -21,7 +21,7 @@ extern const ParamInfo* const kRangedItems[kRangedItemCount];
 // Decimal places shown by every float item.
 constexpr int32_t kFloatPrecision = 5;
 
-// Page popup: stores the page chosen in slot 6, gives every value item its
+// Page popup: stores the page chosen in kSlotPage, gives every value item its
 // range and notify procedure for that page, and loads the page's values
 // into the items. Reads nothing else back and runs no preview.
 void OnPageChanged(ItemRef item, NotifierRef notifier);

@@ -15,7 +15,7 @@ constexpr int32_t kParamsDialogHeight = 370;
 
 // One item of the dialog as the init creates it. Right after CreateItem the
 // item gets, in this order and each only where given: its boolean value
-// from slot 0 (the Preview box only), its notify procedure, its text.
+// from kSlotPreview (the Preview box only), its notify procedure, its text.
 // Popups and spin edits get nothing at creation: their lists, ranges,
 // values and procedures come later in the init and from OnPageChanged.
 struct DialogItemLayout {
@@ -24,7 +24,7 @@ struct DialogItemLayout {
   DialogRect bounds;        // left, top, right, bottom
   const char* text;         // null: no text
   ItemNotifyProc notify;    // null: none installed at creation
-  bool showsPreviewFlag;    // SetBooleanValue from slot 0 at creation
+  bool showsPreviewFlag;    // SetBooleanValue from kSlotPreview at creation
 };
 
 constexpr int32_t kDialogItemCount = 38;

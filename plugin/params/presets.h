@@ -66,7 +66,7 @@ inline constexpr PresetChange kPresetChanges[] = {
     {Preset::BreakLink, kSlotBreakLink, preset_values::I(1)},
 };
 
-// Slot 58 := preset, then the reset (ResetForPreset), then the preset's changes. An id
+// kSlotPreset := preset, then the reset (ResetForPreset), then the preset's changes. An id
 // outside 0 to 17 gets the reset alone.
 void ApplyPreset(ParamBlock& block, int32_t preset);
 
