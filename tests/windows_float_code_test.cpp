@@ -98,7 +98,9 @@ TEST(WindowsFloatCode, ForcedX87ArithmeticIsSeen) {
 TEST(WindowsFloatCode, ThePluginComputesNoFloatOnTheX87) {
   size_t sseArithmetic = 0;
   bool generatorRead = false;
-  for (const char* library : {"libquillane_plugin_core.a", "libquillane_param_block.a"}) {
+  for (const char* library :
+       {"libquillane_plugin_entry.a", "libquillane_plugin_params.a", "libquillane_plugin_generator.a",
+        "libquillane_plugin_host.a", "libquillane_record.a"}) {
     for (const auto& [function, code] : Disassemble(Library(library))) {
       generatorRead = generatorRead || function.rfind("GenerateSymbols(", 0) == 0;
       EXPECT_EQ(X87ArithmeticIn(code), std::vector<std::string>{}) << library << ": " << function;

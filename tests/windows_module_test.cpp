@@ -203,7 +203,7 @@ TEST_P(WindowsModuleTest, HoldsTheStringListsAndDialogs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, WindowsModuleTest, ::testing::ValuesIn(Modules()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(WindowsCommand, IsAConsoleProgramWithoutMinGwRuntimeDlls) {
   const PeImage image = ReadImage(std::string(QUILLANE_WIN64_DIR) + "/quillane.exe");

@@ -79,7 +79,7 @@ TEST_P(WineSessionTest, GivesTheLinuxOutputAndDocument) {
 
 INSTANTIATE_TEST_SUITE_P(Sessions, WineSessionTest,
                          ::testing::Values("default_go", "dialog_preset", "jitter_seed", "break_link", "failure"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& tested) { return std::string(tested.param); });
 
 // The Windows host reads the property list from the file before it runs any
 // of its code: a file without one is refused.
