@@ -1,6 +1,7 @@
 // The parameter dialog as InitParamsDialog builds it on the stand-in host:
 // size and place, the 38 items, the popups' entries and the two
 // notifications that load the page and read the dialog back once.
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -89,13 +90,11 @@ std::string Describe(const DialogRect& r) {
 
 using ParamsDialogLayoutTest = ParamsDialogTest;
 
-// The items the init procedure made, in creation order: the last ones of
-// the dialog (a template may bring items of its own first).
-std::vector<const sim::DialogItem*> CreatedItems(const sim::DialogModel& dialog, size_t created) {
+// The dialog's items in creation order (its resource brings none: the init
+// procedure makes them all).
+std::vector<const sim::DialogItem*> ItemsOf(const sim::DialogModel& dialog) {
   std::vector<const sim::DialogItem*> items;
-  if (dialog.items.size() < created) return items;
-  for (size_t n = dialog.items.size() - created; n < dialog.items.size(); ++n)
-    items.push_back(dialog.items[n].get());
+  for (const auto& item : dialog.items) items.push_back(item.get());
   return items;
 }
 
@@ -125,7 +124,7 @@ ItemNotifyProc ProcOf(const std::map<Proc, ItemNotifyProc>& procs, Proc proc) {
 TEST_F(ParamsDialogLayoutTest, CreatesThe38ItemsInOrderWithTheirLayoutTextsAndProcedures) {
   std::vector<sim::DialogItem> items;  // copies of the items while the dialog is up
   user().Inspect([&](const sim::DialogModel& dialog, sim::Host&) {
-    for (const sim::DialogItem* item : CreatedItems(dialog, std::size(kExpectedItems))) {
+    for (const sim::DialogItem* item : ItemsOf(dialog)) {
       sim::DialogItem copy;
       copy.id = item->id;
       copy.kind = item->kind;
@@ -177,7 +176,7 @@ TEST_F(ParamsDialogLayoutTest, EachItemGetsExactlyItsCreationSteps) {
   };
   std::map<Proc, ItemNotifyProc> procs;
   user().Inspect([&](const sim::DialogModel& dialog, sim::Host&) {
-    procs = ProceduresWhileUp(CreatedItems(dialog, std::size(kExpectedItems)));
+    procs = ProceduresWhileUp(ItemsOf(dialog));
   });
   ASSERT_EQ(Run(start), kNoError);
   EXPECT_FALSE(creating);

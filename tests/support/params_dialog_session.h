@@ -95,7 +95,10 @@ class ParamsDialogTest : public ::testing::Test {
   // Same, with the record the previous run left.
   Status RunAgain();
   // First use of the filter: no parameters yet.
-  Status RunFirst() { return RunAgain(); }
+  Status RunFirst() {
+    EXPECT_EQ(StoredHandle(), nullptr) << "the filter has parameters already";
+    return RunAgain();
+  }
 
   // The record the host keeps now (made with its defaults when none is).
   ParamBlock& Stored();
