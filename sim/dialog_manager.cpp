@@ -76,7 +76,7 @@ int32_t DialogManager::Modal(const char* name, int32_t resourceId, DialogInitPro
   dialog->userData = userData;
   open_.push_back(dialog.get());
   host_.Print("! dialog " + quoted + " opened");
-  if (init != nullptr) init(reinterpret_cast<DialogRef>(dialog.get()));
+  lastInitStatus_ = init != nullptr ? init(reinterpret_cast<DialogRef>(dialog.get())) : kNoError;
 
   std::string texts;
   for (const auto& item : dialog->items)
@@ -192,7 +192,9 @@ void DialogManager::Notify(DialogItem& item, const char* type) {
     return;
   }
   Notification notification{&item, type ? type : ""};
+  ++notifyDepth_;
   item.notify(reinterpret_cast<ItemRef>(&item), reinterpret_cast<NotifierRef>(&notification));
+  --notifyDepth_;
 }
 
 void DialogManager::DefaultNotify(DialogItem& item) {

@@ -37,6 +37,11 @@ class DialogManager {
 
   // The dialogs now open, outermost first.
   const std::vector<DialogModel*>& openDialogs() const { return open_; }
+  // Notify procedures running now: 1 inside the procedure of a user's
+  // change, 2 inside one that it notified in turn, and so on.
+  int notifyDepth() const { return notifyDepth_; }
+  // What the init procedure of the last dialog opened answered.
+  Status lastInitStatus() const { return lastInitStatus_; }
 
   // Item operations.
   DialogItem* CreateItem(DialogModel& dialog, int32_t id, const char* type, const DialogRect& bounds);
@@ -57,6 +62,8 @@ class DialogManager {
   DialogDriver* driver_ = nullptr;
   std::deque<UserAction> queued_;
   std::vector<DialogModel*> open_;
+  int notifyDepth_ = 0;
+  Status lastInitStatus_ = kNoError;
 };
 
 // The value a spin edit keeps when the user enters number: rounded to a

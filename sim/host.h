@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -110,10 +111,19 @@ class Host {
   Random& random() { return random_; }
   DialogManager& dialogs() { return dialogs_; }
 
+  // Called at the start of every host call with its operation, before the
+  // call is carried out or journaled: when the journal is on, the call's
+  // own line is the next one added. Lets a test look at the host at each
+  // call (the parameter memory, the open dialog). Unset by default, when
+  // it costs a call one test.
+  using CallObserver = std::function<void(Op)>;
+  void SetCallObserver(CallObserver observer) { callObserver_ = std::move(observer); }
+
   // --- for the suite functions ---
   // Counts a call of op, sends a message queued for it, and answers the
   // status it must fail with (0 to go on).
   Status Enter(Op op) {
+    if (callObserver_) callObserver_(op);
     ++calls_[static_cast<int>(op)];
     if (nestedPending_) SendNested(op);
     return faults_.Check(op);
@@ -156,6 +166,7 @@ class Host {
   Random random_;
   DialogManager dialogs_{*this};
   std::array<int64_t, kOpCount> calls_{};
+  CallObserver callObserver_;
 
   struct NestedMessage {
     Op op;

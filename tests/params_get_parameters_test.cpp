@@ -1,104 +1,134 @@
 // "AI Get Parameters": the record's creation, the modal dialog around it
-// and Cancel taking back what the dialog did.
+// and Cancel taking back what the dialog did, on the stand-in host.
 #include <cstring>
 #include <string>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "record/param_table.h"
+#include "api/suites.h"
+#include "plugin/host/suite_table.h"
 #include "plugin/params/get_parameters.h"
 #include "plugin/params/params_dialog.h"
-#include "tests/support/fake_dialog_manager.h"
+#include "record/param_table.h"
+#include "tests/support/params_dialog_session.h"
 
-namespace fake_adm {
+namespace test {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using sim::Op;
 
-using ParamsGetParametersTest = FakeDialogTest;
+using ParamsGetParametersTest = ParamsDialogTest;
 
 TEST_F(ParamsGetParametersTest, RunsTheModalDialogOnTheStoredRecord) {
-  ASSERT_EQ(Run(EditedParams(0)), kNoError);
-  ASSERT_EQ(adm.modalCalls, 1);
-  EXPECT_EQ(adm.dialog->name, "Zorv_Quillane");
-  EXPECT_EQ(adm.dialog->resourceId, 16100);
-  EXPECT_EQ(adm.dialog->style, 0);
-  EXPECT_EQ(adm.dialog->init, InitParamsDialog);
-  EXPECT_EQ(adm.dialog->userData, *message.parameters) << "the record itself is the user data";
-  EXPECT_EQ(adm.Count(Op::NewHandle), 0);
+  const ParamBlock start = EditedParams(0);
+  void* userData = nullptr;
+  void* storedWhileUp = nullptr;
+  size_t items = 0;
+  user().Inspect([&](const sim::DialogModel& dialog, sim::Host& host) {
+    userData = dialog.userData;
+    storedWhileUp = host.StoredParameters();
+    items = dialog.items.size();
+  });
+  ASSERT_EQ(Run(start), kNoError);
+  const std::vector<Event> modal = Events(Op::Modal);
+  ASSERT_EQ(modal.size(), 1u);
+  EXPECT_EQ(modal[0].line, "Modal \"Zorv_Quillane\" 16100 0") << "name, resource and style";
+  EXPECT_GT(items, 0u) << "the init procedure built the dialog";
+  EXPECT_EQ(host().dialogs().lastInitStatus(), kNoError);
+  EXPECT_EQ(userData, storedWhileUp) << "the record itself is the user data";
+  EXPECT_EQ(userData, *StoredHandle());
+  EXPECT_EQ(Count(Op::NewHandle), 0);
 }
 
 TEST_F(ParamsGetParametersTest, FirstRunCreatesTheRecordWithItsDefaults) {
-  message.d.self = TestPluginRef(3);
+  DialogRect bounds{};
+  user().Inspect([&](const sim::DialogModel& dialog, sim::Host&) { bounds = dialog.bounds; });
+  ASSERT_EQ(StoredHandle(), nullptr);
   ASSERT_EQ(RunFirst(), kNoError);
 
-  const std::vector<Event> handles = adm.Events(Op::NewHandle);
+  const std::vector<Event> handles = Events(Op::NewHandle);
   ASSERT_EQ(handles.size(), 1u);
-  EXPECT_EQ(handles[0].number, 292);
-  ASSERT_NE(message.parameters, nullptr);
-  EXPECT_EQ(adm.dialog->userData, *message.parameters);
+  EXPECT_EQ(handles[0].word(1), "292");
+  ASSERT_NE(StoredHandle(), nullptr);
 
   // The defaults over fresh host memory, with what the opening read-back
   // wrote: the go flag, the preview flag and the rectangle.
-  ParamBlock want = FreshDefaults(TestPluginRef(3));
+  ParamBlock want = FreshDefaults(host().pluginRef());
   want.slot[kSlotRunFromGo].i = 0;
   want.slot[kSlotPreviewPresent].i = 1;
-  const DialogRect& b = adm.dialog->bounds;
-  want.slot[68].i = b.left;
-  want.slot[69].i = b.top;
-  want.slot[70].i = b.right;
-  want.slot[71].i = b.bottom;
-  want.slot[72].i = 1;
+  want.slot[kSlotDialogBounds + 0].i = bounds.left;
+  want.slot[kSlotDialogBounds + 1].i = bounds.top;
+  want.slot[kSlotDialogBounds + 2].i = bounds.right;
+  want.slot[kSlotDialogBounds + 3].i = bounds.bottom;
+  want.slot[kSlotDialogBoundsValid].i = 1;
   EXPECT_THAT(ChangedSlots(want, Stored()), IsEmpty());
-  EXPECT_EQ(Stored().slot[63].i, static_cast<int32_t>(kFreshMemoryWord)) << "reserved, unwritten";
-  EXPECT_EQ(Stored().slot[kSlotPluginRef].i, PluginRefSlotValue(TestPluginRef(3)));
-  EXPECT_EQ(adm.Previews(), 1) << "Preview is on by default";
+  EXPECT_EQ(Stored().slot[63].i, static_cast<int32_t>(kFreshHandleWord)) << "reserved, unwritten";
+  EXPECT_EQ(Stored().slot[kSlotPluginRef].i, PluginRefSlotValue(host().pluginRef()));
+  EXPECT_EQ(Previews(), 1) << "Preview is on by default";
 }
 
 TEST_F(ParamsGetParametersTest, SecondRunFindsTheRecordAndKeepsIt) {
-  message.d.self = TestPluginRef(3);
-  adm.actions = {UserSetInt(kItemSymbols, 33)};
+  user().Set(kItemSymbols, 33);
   ASSERT_EQ(RunFirst(), kNoError);
-  const MemoryHandle first = message.parameters;
+  const MemoryHandle first = StoredHandle();
+  EXPECT_EQ(Stored().slot[kSlotPluginRef].i, PluginRefSlotValue(host().pluginRef()));
+  // A value the defaults would not write back: the record is kept, not
+  // made again.
+  const int32_t kept = PluginRefSlotValue(host().pluginRef()) ^ 0x5A5A;
+  Stored().slot[kSlotPluginRef].i = kept;
 
-  message.d.self = TestPluginRef(4);
   ASSERT_EQ(RunAgain(), kNoError);
-  EXPECT_EQ(message.parameters, first);
-  EXPECT_EQ(adm.Count(Op::NewHandle), 1);
+  EXPECT_EQ(StoredHandle(), first);
+  EXPECT_EQ(Count(Op::NewHandle), 1);
   EXPECT_EQ(Stored().slot[kSlotSymbols].i, 33);
-  EXPECT_EQ(Stored().slot[kSlotPluginRef].i, PluginRefSlotValue(TestPluginRef(3)));
+  EXPECT_EQ(Stored().slot[kSlotPluginRef].i, kept);
 }
 
-TEST_F(ParamsGetParametersTest, NoRecordFromTheHostEndsBeforeTheDialog) {
-  const struct {
-    const char* what;
-    Status newHandleStatus;
-    bool leavesEmpty;
-    Status expected;
-  } cases[] = {
-      {"NewHandle fails", MakeCode("HNDL"), false, MakeCode("HNDL")},
-      {"NewHandle gives no handle", kNoError, true, kOutOfMemory},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    adm.newHandleStatus = c.newHandleStatus;
-    adm.newHandleLeavesEmpty = c.leavesEmpty;
-    EXPECT_EQ(RunFirst(), c.expected);
-    EXPECT_EQ(message.parameters, nullptr);
-    EXPECT_EQ(adm.modalCalls, 0);
-  }
+TEST_F(ParamsGetParametersTest, AFailingNewHandleEndsBeforeTheDialog) {
+  host().faults().FailOperation(Op::NewHandle, {0, -1, MakeCode("HNDL")});
+  EXPECT_EQ(RunFirst(), MakeCode("HNDL"));
+  EXPECT_EQ(StoredHandle(), nullptr);
+  // The parameter dialog never opens (the error report may open its own).
+  for (const Event& modal : Events(Op::Modal))
+    EXPECT_EQ(modal.line.find(kParamsDialogName), std::string::npos) << modal.line;
+}
+
+// The stand-in host always hands back memory, so a host whose NewHandle
+// succeeds without storing a handle is played here by two suite functions
+// of the test's own, on the plug-in's code linked into the test.
+int gModalCalls = 0;
+Status NewHandleWithoutHandle(uint32_t, MemoryHandle*) { return kNoError; }
+int32_t CountingModal(PluginRef, const char*, int32_t, int32_t, DialogInitProc, void*) {
+  ++gModalCalls;
+  return kItemOk;
+}
+
+TEST(ParamsGetParametersNoHandle, NoHandleFromTheHostEndsBeforeTheDialog) {
+  static const AIMdMemorySuite kMemory = {NewHandleWithoutHandle};
+  static const ADMDialogSuite kDialog = {CountingModal, nullptr, nullptr, nullptr,
+                                         nullptr,       nullptr, nullptr};
+  gSuites[kSuiteMdMemory] = &kMemory;
+  gSuites[kSuiteADMDialog] = &kDialog;
+  gModalCalls = 0;
+  FilterMessage message{{reinterpret_cast<PluginRef>(uintptr_t{0x5010}), nullptr, nullptr},
+                        nullptr, nullptr};
+  EXPECT_EQ(GetFilterParameters(&message), kOutOfMemory);
+  EXPECT_EQ(message.parameters, nullptr);
+  EXPECT_EQ(gModalCalls, 0);
+  for (auto& suite : gSuites) suite = nullptr;
 }
 
 TEST_F(ParamsGetParametersTest, OkKeepsWhatTheDialogStored) {
-  adm.actions = {UserChoose(kItemPresetPopup, 17), UserSetFloat(kItemGapX, 44.0f)};
+  user().Select(kItemPresetPopup, 17).Set(kItemGapX, 44.0);
   EXPECT_EQ(Run(EditedParams(0)), kNoError);
   EXPECT_EQ(Stored().slot[kSlotPreset].i, 17);
   EXPECT_EQ(Stored().slot[kSlotBreakLink].i, 1);
   EXPECT_EQ(Stored().slot[kSlotGapX].f, 44.0f);
   EXPECT_EQ(Stored().slot[kSlotPreviewPresent].i, 1) << "the go message keeps the preview";
-  EXPECT_EQ(adm.Count(Op::UndoChanges), adm.Previews()) << "only the previews undo";
+  EXPECT_EQ(Count(Op::UndoChanges), Previews()) << "only the previews undo";
 }
 
 // Cancel after edits, a preset, a page switch, a moved dialog and several
@@ -107,27 +137,40 @@ TEST_F(ParamsGetParametersTest, OkKeepsWhatTheDialogStored) {
 TEST_F(ParamsGetParametersTest, CancelRestoresTheRecordExactly) {
   ParamBlock start = EditedParams(1);
   start.slot[kSlotPreview].i = 1;
-  adm.actions = {UserSetInt(kItemSymbols, 40),  UserChoose(kItemPresetPopup, 6),
-                 UserChoose(kItemPagePopup, 2), UserMove({1, 2, 341, 372}),
-                 UserClick(kItemShuffle),       UserClick(kItemCancel)};
+  const size_t artBefore = host().document().liveArtCount();
+  user().Set(kItemSymbols, 40).Select(kItemPresetPopup, 6).Select(kItemPagePopup, 2)
+      .Move({1, 2, 341, 372}).Click(kItemShuffle)
+      .Inspect([&](const sim::DialogModel&, sim::Host& host) {
+        EXPECT_GT(host.document().liveArtCount(), artBefore) << "the previews made art";
+      })
+      .Click(kItemCancel);
   EXPECT_EQ(Run(start), kCancelled);
-  EXPECT_EQ(adm.dialog->closedBy, kItemCancel);
+  EXPECT_EQ(ClosedBy(), kItemCancel);
 
   ParamBlock want = start;
   want.slot[kSlotPreviewPresent].i = 0;
   EXPECT_THAT(ChangedSlots(want, Stored()), IsEmpty());
   EXPECT_EQ(std::memcmp(&want, &Stored(), sizeof(ParamBlock)), 0);
+  EXPECT_EQ(host().document().liveArtCount(), artBefore);
 
-  // One UndoChanges after the dialog closed, besides those of the previews.
-  const int last = static_cast<int>(adm.events.size()) - 1;
-  EXPECT_EQ(adm.events[last].op, Op::UndoChanges);
-  EXPECT_EQ(adm.Count(Op::UndoChanges), adm.Previews() + 1);
+  // One UndoChanges after the dialog closed, besides those of the previews,
+  // and nothing else but the release of the message's suites.
+  const std::vector<Event> events = Events();
+  int closed = -1;
+  for (int i = 0; i < static_cast<int>(events.size()); ++i)
+    if (events[i].line == "Modal \"Zorv_Quillane\" = 2") closed = i;
+  ASSERT_GE(closed, 0);
+  std::vector<Op> afterClose;
+  for (size_t i = static_cast<size_t>(closed) + 1; i < events.size(); ++i)
+    if (events[i].op && events[i].op != Op::ReleaseSuite) afterClose.push_back(*events[i].op);
+  EXPECT_THAT(afterClose, ElementsAre(Op::UndoChanges));
+  EXPECT_EQ(Count(Op::UndoChanges), Previews() + 1);
 }
 
 TEST_F(ParamsGetParametersTest, CancelOnTheFirstRunLeavesTheDefaults) {
-  adm.actions = {UserSetInt(kItemLayers, 5), UserClick(kItemCancel)};
+  user().Set(kItemLayers, 5).Click(kItemCancel);
   EXPECT_EQ(RunFirst(), kCancelled);
-  ParamBlock want = FreshDefaults(message.d.self);
+  ParamBlock want = FreshDefaults(host().pluginRef());
   want.slot[kSlotPreviewPresent].i = 0;
   EXPECT_THAT(ChangedSlots(want, Stored()), IsEmpty());
 }
@@ -137,11 +180,11 @@ TEST_F(ParamsGetParametersTest, AFailingUndoOnCancelIsReturnedAndNothingRestored
   start.slot[kSlotPreview].i = 0;  // no preview, so UndoChanges runs only for Cancel
   start.slot[kSlotPreviewPresent].i = 0;
   ParamBlock left{};
-  adm.undoStatus = MakeCode("UNDO");
-  adm.actions = {UserSetBool(kItemPreview, 1),  // preview (its undo fails: nothing made)
-                 UserSetInt(kItemSymbols, 77),
-                 Inspect([&](FakeDialogManager&, FakeDialog& d) { left = *d.block(); }),
-                 UserClick(kItemCancel)};
+  host().faults().FailOperation(Op::UndoChanges, {0, -1, MakeCode("UNDO")});
+  user().Tick(kItemPreview, true)  // preview (its undo fails: nothing made)
+      .Set(kItemSymbols, 77)
+      .Inspect([&](const sim::DialogModel& dialog, sim::Host&) { left = RecordOf(dialog); })
+      .Click(kItemCancel);
   EXPECT_EQ(Run(start), MakeCode("UNDO"));
   EXPECT_THAT(ChangedSlots(left, Stored()), IsEmpty());
   EXPECT_EQ(Stored().slot[kSlotSymbols].i, 77);
@@ -150,4 +193,4 @@ TEST_F(ParamsGetParametersTest, AFailingUndoOnCancelIsReturnedAndNothingRestored
 }
 
 }  // namespace
-}  // namespace fake_adm
+}  // namespace test

@@ -1,5 +1,5 @@
 // The presets popup: the reset, each preset's own changes and what the
-// dialog shows afterwards.
+// dialog shows afterwards, on the stand-in host.
 #include <string>
 #include <vector>
 
@@ -8,13 +8,14 @@
 
 #include "plugin/params/params_dialog.h"
 #include "plugin/params/presets.h"
-#include "tests/support/fake_dialog_manager.h"
+#include "tests/support/params_dialog_session.h"
 
-namespace fake_adm {
+namespace test {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using sim::Op;
 
 ParamSlot I(int32_t value) { return ParamSlot{.i = value}; }
 ParamSlot F(float value) { return ParamSlot{.f = value}; }
@@ -75,7 +76,7 @@ bool KeptByReset(int32_t slot) {
 // that follows: every slot below 58 but the kept ones back to its default,
 // the preset's changes, slot 58 = id, Preview on with its preview flag set.
 ParamBlock ExpectedAfterPreset(const ParamBlock& start, const PresetCase& preset) {
-  const ParamBlock defaults = FreshDefaults(TestPluginRef(1));
+  const ParamBlock defaults = FreshDefaults(nullptr);
   ParamBlock want = start;
   for (int32_t slot = 0; slot < kSlotPreset; ++slot) {
     if (!KeptByReset(slot)) want.slot[slot] = defaults.slot[slot];
@@ -87,34 +88,38 @@ ParamBlock ExpectedAfterPreset(const ParamBlock& start, const PresetCase& preset
   return want;
 }
 
-using ParamsPresetsTest = FakeDialogTest;
+using ParamsPresetsTest = ParamsDialogTest;
 
 // Each preset chosen from a record whose every value was edited, shown on
 // page 2 with Preview off.
 TEST_F(ParamsPresetsTest, EachPresetResetsAndAppliesItsChanges) {
   for (const PresetCase& preset : kPresetCases) {
     SCOPED_TRACE("preset " + std::to_string(preset.id));
+    NewSession();
     const ParamBlock start = EditedParams(2);
-    int previewsBefore = 0;
-    adm.actions = {
-        Inspect([&](FakeDialogManager& m, FakeDialog&) { previewsBefore = m.Previews(); }),
-        UserChoose(kItemPresetPopup, preset.id),
-        Inspect([&](FakeDialogManager& m, FakeDialog& d) {
-          EXPECT_EQ(m.Previews(), previewsBefore + 1);
-          EXPECT_EQ(d.Item(kItemPagePopup).list->ActiveIndex(), 0);
-          EXPECT_EQ(d.Item(kItemFillModePopup).list->ActiveIndex(), 0);
-          EXPECT_EQ(d.Item(kItemPresetPopup).list->ActiveIndex(), preset.id);
-          EXPECT_EQ(d.Item(kItemPreview).boolValue, 1);
+    int64_t previewsBefore = 0;
+    user()
+        .Inspect([&](const sim::DialogModel&, sim::Host&) { previewsBefore = Previews(); })
+        .Select(kItemPresetPopup, preset.id)
+        .Inspect([&](const sim::DialogModel& d, sim::Host&) {
+          const ParamBlock& block = RecordOf(d);
+          EXPECT_EQ(Previews(), previewsBefore + 1);
+          EXPECT_EQ(ItemOf(d, kItemPagePopup).activeEntry, 0);
+          EXPECT_EQ(ItemOf(d, kItemFillModePopup).activeEntry, 0);
+          EXPECT_EQ(ItemOf(d, kItemPresetPopup).activeEntry, preset.id);
+          EXPECT_EQ(ItemOf(d, kItemPreview).booleanValue, 1);
           // The per-page items show page 0.
-          EXPECT_EQ(d.Item(kItemSymbols).intValue, d.block()->slot[kSlotSymbols].i);
-          EXPECT_EQ(d.Item(kItemSymbols).minInt, 1);
-          EXPECT_EQ(d.Item(kItemSymbols).maxInt, 200);
-          EXPECT_EQ(d.Item(kItemStartX).floatValue, d.block()->slot[kSlotStartX].f);
-          EXPECT_EQ(d.Item(kItemRandomSymbols).boolValue, d.block()->slot[kSlotRandomSymbols].i);
-          EXPECT_EQ(d.Item(kItemLayers).intValue, d.block()->slot[kSlotLayers].i);
-          EXPECT_EQ(d.Item(kItemBreakLink).boolValue, d.block()->slot[kSlotBreakLink].i);
-        }),
-    };
+          const sim::DialogItem& symbols = ItemOf(d, kItemSymbols);
+          EXPECT_EQ(symbols.value, block.slot[kSlotSymbols].i);
+          EXPECT_FALSE(symbols.isFloat);
+          EXPECT_TRUE(symbols.hasMin && symbols.hasMax);
+          EXPECT_EQ(symbols.minValue, 1);
+          EXPECT_EQ(symbols.maxValue, 200);
+          EXPECT_EQ(ItemOf(d, kItemStartX).value, block.slot[kSlotStartX].f);
+          EXPECT_EQ(ItemOf(d, kItemRandomSymbols).booleanValue, block.slot[kSlotRandomSymbols].i);
+          EXPECT_EQ(ItemOf(d, kItemLayers).value, block.slot[kSlotLayers].i);
+          EXPECT_EQ(ItemOf(d, kItemBreakLink).booleanValue, block.slot[kSlotBreakLink].i);
+        });
     ASSERT_EQ(Run(start), kNoError);
 
     const ParamBlock want = ExpectedAfterPreset(start, preset);
@@ -123,15 +128,16 @@ TEST_F(ParamsPresetsTest, EachPresetResetsAndAppliesItsChanges) {
 }
 
 TEST_F(ParamsPresetsTest, TotalResetAlsoPutsBackTheKeptValues) {
-  ParamBlock start = FreshDefaults(TestPluginRef(1));
+  ParamBlock start = FreshDefaults(nullptr);
   start.slot[kSlotSymbols].i = 25;
   start.slot[kSlotSetupScale].f = 50.0f;
-  adm.actions = {UserChoose(kItemPresetPopup, 0),
-                 Inspect([](FakeDialogManager&, FakeDialog& d) {
-                   EXPECT_EQ(d.block()->slot[kSlotSymbols].i, 25);
-                   EXPECT_EQ(d.block()->slot[kSlotSetupScale].f, 50.0f);
-                 }),
-                 UserChoose(kItemPresetPopup, 6)};
+  user()
+      .Select(kItemPresetPopup, 0)
+      .Inspect([](const sim::DialogModel& d, sim::Host&) {
+        EXPECT_EQ(RecordOf(d).slot[kSlotSymbols].i, 25);
+        EXPECT_EQ(RecordOf(d).slot[kSlotSetupScale].f, 50.0f);
+      })
+      .Select(kItemPresetPopup, 6);
   ASSERT_EQ(Run(start), kNoError);
   EXPECT_EQ(Stored().slot[kSlotSymbols].i, 10);
   EXPECT_EQ(Stored().slot[kSlotSetupScale].f, 100.0f);
@@ -139,39 +145,44 @@ TEST_F(ParamsPresetsTest, TotalResetAlsoPutsBackTheKeptValues) {
 
 TEST_F(ParamsPresetsTest, ChoosingTheSamePresetTwiceGivesTheSameValues) {
   ParamBlock afterFirst{};
-  adm.actions = {UserChoose(kItemPresetPopup, 10),
-                 Inspect([&](FakeDialogManager&, FakeDialog& d) { afterFirst = *d.block(); }),
-                 UserChoose(kItemPresetPopup, 10)};
+  user()
+      .Select(kItemPresetPopup, 10)
+      .Inspect([&](const sim::DialogModel& d, sim::Host&) { afterFirst = RecordOf(d); })
+      .Select(kItemPresetPopup, 10);
   ASSERT_EQ(Run(EditedParams(1)), kNoError);
   EXPECT_THAT(ChangedSlots(afterFirst, Stored()), IsEmpty());
-  EXPECT_EQ(adm.Previews(), 2);
+  EXPECT_EQ(Previews(), 2);
 }
 
 // The procedure's steps: the preset read, the popups selected, the page
 // loaded, the boxes and "Layers" set, then the read-back.
 TEST_F(ParamsPresetsTest, OnPresetChosenRunsItsStepsInOrder) {
   size_t from = 0;
-  adm.actions = {Inspect([&](FakeDialogManager& m, FakeDialog&) { from = m.events.size(); }),
-                 UserChoose(kItemPresetPopup, 5)};
+  user()
+      .Inspect([&](const sim::DialogModel&, sim::Host& host) { from = host.journal().lines().size(); })
+      .Select(kItemPresetPopup, 5);
   ASSERT_EQ(Run(EditedParams(2)), kNoError);
 
   // The procedure's own calls, not those of the procedures it notifies.
+  const std::vector<Event> events = Events();
+  ASSERT_LT(from, events.size());
+  EXPECT_EQ(events[from].line, "! user select 52 5");
   std::vector<std::string> got;
-  for (size_t i = from + 1; i < adm.events.size(); ++i) {
-    const Event& e = adm.events[i];
-    if (e.op == Op::UserAction) break;
-    if (e.depth != 1 || e.op == Op::GetItem || e.op == Op::GetDialog ||
+  for (size_t i = from + 1; i < events.size() && !events[i].user; ++i) {
+    const Event& e = events[i];
+    if (!e.op || e.depth != 1 || e.op == Op::GetItem || e.op == Op::GetDialog ||
         e.op == Op::GetUserData || e.op == Op::GetList) {
       continue;
     }
-    got.push_back(std::string(OpName(e.op)) + " " + std::to_string(e.item) + " " +
-                  std::to_string(static_cast<int>(e.number)));
+    got.push_back(e.line);
   }
-  EXPECT_THAT(got, ElementsAre("DefaultNotify 52 0", "GetActiveEntry 52 0", "GetID 52 5",
-                               "IndexEntry 51 0", "Select 51 1", "IndexEntry 50 0",
-                               "Select 50 1", "SendNotify 50 0", "SetBooleanValue 3 1",
-                               "SetBooleanValue 32 1", "SetBooleanValue 33 0",
-                               "SetBooleanValue 34 0", "SetIntValue 16 10", "SendNotify 4 0"));
+  EXPECT_THAT(got, ElementsAre("DefaultNotify 52", "GetActiveEntry 52 = 52#5", "GetID 52#5 = 5",
+                               "IndexEntry 51 0", "Select 51#0 1", "IndexEntry 50 0",
+                               "Select 50#0 1", "SendNotify 50 \"ADM User Changed Notifier\"",
+                               "SetBooleanValue 3 1", "SetBooleanValue 32 1",
+                               "SetBooleanValue 33 0", "SetBooleanValue 34 0",
+                               "SetIntValue 16 10",
+                               "SendNotify 4 \"ADM User Changed Notifier\""));
 }
 
 TEST(PresetTable, AnUnknownPresetAppliesTheResetAlone) {
@@ -185,4 +196,4 @@ TEST(PresetTable, AnUnknownPresetAppliesTheResetAlone) {
 }
 
 }  // namespace
-}  // namespace fake_adm
+}  // namespace test

@@ -25,6 +25,7 @@ class StepDriver : public sim::DialogDriver {
   }
   StepDriver& Tick(int32_t item, bool on) { return Do({sim::UserAction::Kind::kCheck, item, on ? 1.0 : 0.0}); }
   StepDriver& Click(int32_t item) { return Do({sim::UserAction::Kind::kClick, item, 0}); }
+  StepDriver& Move(DialogRect bounds) { return Do({sim::UserAction::Kind::kBounds, 0, 0, bounds}); }
   StepDriver& Inspect(Check check) {
     steps_.push_back({std::nullopt, std::move(check)});
     return *this;
