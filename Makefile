@@ -89,9 +89,11 @@ windows: setup
 	cmake --build $(WIN64_DIR) -j $(JOBS)
 
 # Only the module and the command (and what they are made of): the tests run
-# them from the 64-bit build.
+# them from the 64-bit build. The same optimisation as the other builds, but
+# no debugging information, which only slows the build down.
 linux32: setup
 	@cmake -S . -B $(LINUX32_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/i686-linux.cmake \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
 	  -DQUILLANE_SVG_INPUT=OFF -DQUILLANE_PNG_OUTPUT=OFF > /dev/null
 	cmake --build $(LINUX32_DIR) -j $(JOBS) --target quillane
 
