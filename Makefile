@@ -4,7 +4,12 @@
 #                   also builds the Windows files and checks them (WINDOWS=0 leaves them out)
 #   make windows    cross-build the Windows files: build/win32/Quillane.aip (the host's
 #                   32-bit module), build/win64/Quillane.aip and build/win64/quillane.exe
-#   make demo       run the main job
+#   make linux32    build the module and the command for 32-bit x86 Linux into build/linux32
+#                   (part of make test on x86-64 machines, where qemu-i386 runs them; LINUX32=0
+#                   leaves it out)
+#   make dist       the release files in dist/: the Windows module (zip), the Linux command
+#                   (tar.gz) and its Debian package
+#   make demo       run the main job (installs and builds only what it needs)
 #   make bench      run the benchmarks
 #   make clean
 
@@ -25,17 +30,36 @@ CMAKE_FLAGS += -DQUILLANE_WERROR=ON
 endif
 WIN32_DIR := $(abspath $(BUILD_DIR))/win32
 WIN64_DIR := $(abspath $(BUILD_DIR))/win64
+LINUX32_DIR := $(abspath $(BUILD_DIR))/linux32
+# The 32-bit Linux build runs under qemu-i386 on x86-64 machines; the
+# sanitizer run leaves it to the plain one.
+ifeq ($(SANITIZE),1)
+LINUX32 ?= 0
+else
+LINUX32 ?= $(if $(filter x86_64,$(shell uname -m)),1,0)
+endif
 
-.PHONY: all setup configure test windows demo bench clean
+.PHONY: all setup configure test windows linux32 dist demo bench clean
 
 all: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# make demo installs and builds only what the demo needs (scripts/setup
+# demo): no tests, no benchmarks, no SVG input or PNG output. Every other
+# target installs everything and builds everything, also in a build folder
+# that a demo made first.
+PACKAGES ?= test
+BUILD_OPTIONS ?= -DQUILLANE_TESTS=ON -DQUILLANE_SVG_INPUT=ON -DQUILLANE_PNG_OUTPUT=ON \
+  $(if $(filter 1,$(SANITIZE)),,-DQUILLANE_BENCH=ON)
+demo: PACKAGES = demo
+demo: BUILD_OPTIONS = $(if $(wildcard $(BUILD_DIR)/CMakeCache.txt),,-DQUILLANE_TESTS=OFF \
+  -DQUILLANE_BENCH=OFF -DQUILLANE_SVG_INPUT=OFF -DQUILLANE_PNG_OUTPUT=OFF)
+
 setup:
-	@bash scripts/setup
+	@bash scripts/setup $(PACKAGES)
 
 configure: setup
-	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) > /dev/null
+	@cmake -S . -B $(BUILD_DIR) $(BUILD_OPTIONS) $(CMAKE_FLAGS) > /dev/null
 
 # The test run tells the build where the Windows files are (or that there
 # are none), so that it adds their checks.
@@ -47,6 +71,18 @@ test: CMAKE_FLAGS += -DQUILLANE_WIN32_DIR= -DQUILLANE_WIN64_DIR=
 test: all
 endif
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+# With the Windows files, the release files are made and checked too.
+ifeq ($(WINDOWS),1)
+ifneq ($(SANITIZE),1)
+test: dist
+endif
+endif
+ifeq ($(LINUX32),1)
+test: CMAKE_FLAGS += -DQUILLANE_LINUX32_DIR=$(LINUX32_DIR)
+test: linux32
+else
+test: CMAKE_FLAGS += -DQUILLANE_LINUX32_DIR=
+endif
 
 # The 32-bit build makes the module only (and the code the float checks
 # read); the 64-bit build adds the stand-in host, run under Wine.
@@ -56,6 +92,19 @@ windows: setup
 	@cmake -S . -B $(WIN64_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake > /dev/null
 	cmake --build $(WIN64_DIR) -j $(JOBS)
 
+# Only the module and the command (and what they are made of): the tests run
+# them from the 64-bit build. The same optimisation as the other builds, but
+# no debugging information, which only slows the build down.
+linux32: setup
+	@cmake -S . -B $(LINUX32_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/i686-linux.cmake \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+	  -DQUILLANE_SVG_INPUT=OFF -DQUILLANE_PNG_OUTPUT=OFF > /dev/null
+	cmake --build $(LINUX32_DIR) -j $(JOBS) --target quillane
+
+dist: CMAKE_FLAGS += -DQUILLANE_WIN32_DIR=$(WIN32_DIR) -DQUILLANE_WIN64_DIR=$(WIN64_DIR)
+dist: all windows
+	cmake --build $(BUILD_DIR) --target quillane_dist
+
 demo: all
 	@bash scripts/demo $(BUILD_DIR)
 
@@ -63,4 +112,4 @@ bench: all
 	$(BUILD_DIR)/bin/quillane_bench
 
 clean:
-	rm -rf build build-asan out
+	rm -rf build build-asan out dist

@@ -5,6 +5,7 @@
 
 int main(int argc, char** argv) {
   CLI::App cli{"Quillane: symbol arrangements from the Quillane plug-in, run in a stand-in host.", "quillane"};
+  cli.set_version_flag("--version", "quillane " QUILLANE_VERSION);
   cli.require_subcommand(1);
   int exitCode = 0;
   app::AddRunCommand(cli, exitCode);

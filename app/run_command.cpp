@@ -30,7 +30,16 @@ std::string DefaultModulePath() {
   const char* name = "Quillane.so";
 #endif
   const size_t slash = self.find_last_of("/\\");
-  return (slash == std::string::npos ? std::string() : self.substr(0, slash + 1)) + name;
+  const std::string folder = slash == std::string::npos ? std::string() : self.substr(0, slash + 1);
+#if !defined(_WIN32)
+  // Installed, the command is in PREFIX/bin and the module in
+  // PREFIX/lib/quillane; the module beside the command (a build folder, the
+  // release archive) comes first.
+  const std::string beside = folder + name;
+  const std::string installed = folder + "../lib/quillane/" + name;
+  if (access(beside.c_str(), F_OK) != 0 && access(installed.c_str(), F_OK) == 0) return installed;
+#endif
+  return folder + name;
 }
 
 namespace {

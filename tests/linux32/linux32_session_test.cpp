@@ -1,0 +1,146 @@
+// The 32-bit x86 Linux command and module (4-byte pointers, the 32-bit
+// calling convention, SSE float arithmetic), run under qemu-i386, against
+// this build: every session script gives the same output, call journal and
+// exported document, byte for byte. The one difference is the size of the
+// plug-in's globals block, six fields of pointer width: 24 bytes there, as
+// in the host's own 32-bit process.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kLinux32Dir = QUILLANE_LINUX32_DIR;
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// Empty when both texts are the same; otherwise the first line where they
+// differ, as each side has it (the files are long: the whole of them would
+// hide the difference).
+std::string FirstDifference(const std::string& got, const std::string& want) {
+  if (got == want) return "";
+  size_t at = 0;
+  while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+  const size_t start = got.rfind('\n', at == 0 ? 0 : at - 1);
+  const size_t from = start == std::string::npos || at == 0 ? 0 : start + 1;
+  const auto lineAt = [from](const std::string& text) { return text.substr(from, text.find('\n', from) - from); };
+  const size_t line = 1 + static_cast<size_t>(std::count(got.begin(), got.begin() + static_cast<long>(from), '\n'));
+  return "line " + std::to_string(line) + ":\n  32-bit: " + lineAt(got) + "\n  64-bit: " + lineAt(want);
+}
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+// Runs a command line in folder, standard output and error to files there.
+Outcome RunIn(const fs::path& folder, const std::string& command) {
+  const std::string line = "cd " + Quoted(folder.string()) + " && " + command + " > stdout.txt 2> stderr.txt";
+  const int status = std::system(line.c_str());
+  Outcome run;
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = ReadFile(folder / "stdout.txt");
+  run.err = ReadFile(folder / "stderr.txt");
+  return run;
+}
+
+std::string Qemu(const std::string& arguments) {
+  return Quoted(QUILLANE_QEMU_I386) + " " + Quoted((kLinux32Dir / "bin/quillane").string()) + " " + arguments;
+}
+
+// A fresh folder for one side of one session, holding a copy of the script.
+fs::path SessionFolder(const std::string& session, const std::string& side) {
+  const fs::path folder = fs::path(::testing::TempDir()) / "quillane_linux32_sessions" / session / side;
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::copy_file(fs::path(QUILLANE_SOURCE_DIR) / "tests/windows/sessions" / (session + ".txt"),
+                folder / "session.txt");
+  return folder;
+}
+
+// The journal line of the globals block's allocation, for a block of size bytes.
+std::string GlobalsAllocation(size_t size) { return "AllocateBlock " + std::to_string(size) + " \"globals\""; }
+
+// The journal with the globals block's size written as on this build.
+std::string WithNativeGlobalsSize(std::string journal) {
+  const std::string from = GlobalsAllocation(24);
+  const std::string to = GlobalsAllocation(6 * sizeof(void*));
+  for (size_t at = journal.find(from); at != std::string::npos; at = journal.find(from, at + to.size())) {
+    journal.replace(at, from.size(), to);
+  }
+  return journal;
+}
+
+// Both files of the 32-bit build are 32-bit x86 ELF files: ELFCLASS32, EM_386.
+TEST(Linux32Build, IsThirtyTwoBitX86) {
+  for (const char* name : {"bin/quillane", "bin/Quillane.so"}) {
+    const std::string image = ReadFile(kLinux32Dir / name);
+    ASSERT_GE(image.size(), 20u) << name << " is missing; make linux32 builds it";
+    EXPECT_EQ(image.substr(0, 4), "\x7f" "ELF") << name;
+    EXPECT_EQ(image[4], 1) << name << " is not a 32-bit ELF file";
+    EXPECT_EQ(static_cast<uint8_t>(image[18]) | static_cast<uint8_t>(image[19]) << 8, 3) << name << " is not for i386";
+  }
+}
+
+class Linux32SessionTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Linux32SessionTest, GivesThisBuildsOutputAndDocument) {
+  const std::string session = GetParam();
+  const fs::path nativeFolder = SessionFolder(session, "native");
+  const fs::path qemuFolder = SessionFolder(session, "linux32");
+  const std::string arguments = "run --trace trace.txt session.txt";
+
+  const Outcome nativeRun = RunIn(nativeFolder, Quoted(QUILLANE_COMMAND_PATH) + " " + arguments);
+  ASSERT_EQ(nativeRun.exitCode, 0) << nativeRun.err;
+  ASSERT_FALSE(nativeRun.out.empty());
+  const std::string nativeDocument = ReadFile(nativeFolder / "document.json");
+  ASSERT_FALSE(nativeDocument.empty()) << "this build's run exported no document";
+  const std::string nativeTrace = ReadFile(nativeFolder / "trace.txt");
+  ASSERT_NE(nativeTrace.find(GlobalsAllocation(6 * sizeof(void*))), std::string::npos) << nativeTrace;
+
+  const Outcome qemuRun = RunIn(qemuFolder, Qemu(arguments));
+  EXPECT_EQ(qemuRun.exitCode, 0) << qemuRun.err;
+  EXPECT_EQ(qemuRun.err, "");
+  EXPECT_EQ(FirstDifference(qemuRun.out, nativeRun.out), "") << "standard output";
+  EXPECT_EQ(FirstDifference(ReadFile(qemuFolder / "document.json"), nativeDocument), "") << "document.json";
+  const std::string qemuTrace = ReadFile(qemuFolder / "trace.txt");
+  EXPECT_NE(qemuTrace.find(GlobalsAllocation(24)), std::string::npos) << "the globals block is not 24 bytes";
+  EXPECT_EQ(FirstDifference(WithNativeGlobalsSize(qemuTrace), nativeTrace), "") << "call journal";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, Linux32SessionTest,
+                         ::testing::Values("default_go", "dialog_preset", "jitter_seed", "break_link", "failure"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// The 32-bit command renders a preset the same way: the same SVG picture.
+TEST(Linux32Render, DrawsThisBuildsPicture) {
+  const fs::path nativeFolder = SessionFolder("default_go", "render_native");
+  const fs::path qemuFolder = SessionFolder("default_go", "render_linux32");
+  const std::string arguments = "render --preset 14 --layers 3 --set jitter-angle=40 --seed 7 -o picture.svg";
+  const Outcome nativeRun = RunIn(nativeFolder, Quoted(QUILLANE_COMMAND_PATH) + " " + arguments);
+  ASSERT_EQ(nativeRun.exitCode, 0) << nativeRun.err;
+  const Outcome qemuRun = RunIn(qemuFolder, Qemu(arguments));
+  EXPECT_EQ(qemuRun.exitCode, 0) << qemuRun.err;
+  EXPECT_EQ(FirstDifference(qemuRun.out, nativeRun.out), "") << "standard output";
+  const std::string picture = ReadFile(nativeFolder / "picture.svg");
+  ASSERT_FALSE(picture.empty());
+  EXPECT_EQ(FirstDifference(ReadFile(qemuFolder / "picture.svg"), picture), "") << "picture.svg";
+}
+
+}  // namespace
