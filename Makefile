@@ -6,6 +6,9 @@
 #                   32-bit module), build/win64/Quillane.aip and build/win64/quillane.exe
 #   make demo       run the main job
 #   make bench      run the benchmarks
+#   make fuzz       build the libFuzzer targets of fuzz/ with clang (ASan + UBSan, in
+#                   build-fuzz/) and run each for FUZZ_SECONDS (default 60); make test
+#                   runs each for TEST_FUZZ_SECONDS (default 4; FUZZ=0 leaves them out)
 #   make clean
 
 MAKEFLAGS += --no-print-directory
@@ -19,10 +22,20 @@ else
 BUILD_DIR ?= build
 WINDOWS ?= 1
 endif
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+TEST_FUZZ_SECONDS ?= 4
+# The fuzz targets run in the plain test run only: their build is the
+# sanitizer build already.
+ifeq ($(SANITIZE),1)
+FUZZ ?= 0
+else
+FUZZ ?= 1
+endif
 WIN32_DIR := $(abspath $(BUILD_DIR))/win32
 WIN64_DIR := $(abspath $(BUILD_DIR))/win64
 
-.PHONY: all setup configure test windows demo bench clean
+.PHONY: all setup configure test windows demo bench fuzz clean
 
 all: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -43,6 +56,9 @@ test: CMAKE_FLAGS += -DQUILLANE_WIN32_DIR= -DQUILLANE_WIN64_DIR=
 test: all
 endif
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+ifeq ($(FUZZ),1)
+	@$(MAKE) fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
+endif
 
 # The 32-bit build makes the module only (and the code the float checks
 # read); the 64-bit build adds the stand-in host, run under Wine.
@@ -52,6 +68,12 @@ windows: setup
 	@cmake -S . -B $(WIN64_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake > /dev/null
 	cmake --build $(WIN64_DIR) -j $(JOBS)
 
+fuzz: setup
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DQUILLANE_FUZZ=ON -DQUILLANE_SANITIZE=ON \
+	  -DQUILLANE_TESTS=OFF -DQUILLANE_BENCH=OFF -DQUILLANE_WIN32_DIR= -DQUILLANE_WIN64_DIR= > /dev/null
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target quillane_fuzzers
+	@bash scripts/fuzz $(FUZZ_DIR) $(FUZZ_SECONDS)
+
 demo: all
 	@bash scripts/demo $(BUILD_DIR)
 
@@ -59,4 +81,4 @@ bench: all
 	$(BUILD_DIR)/bin/quillane_bench
 
 clean:
-	rm -rf build build-asan out
+	rm -rf build build-asan build-fuzz out
