@@ -349,6 +349,15 @@ std::optional<std::string> WhyUnreported(const Fault& fault, const Context& wher
   return std::nullopt;
 }
 
+// The suites that come after the "ADM Basic Suite" in the plug-in's table:
+// their failed acquisition always finds the alert available.
+bool AcquiredAfterADMBasic(const std::string& suite) {
+  for (const char* name : {kADMDialogSuite, kADMItemSuite, kADMIconSuite, kADMNotifierSuite, kADMListSuite,
+                           kADMEntrySuite})
+    if (suite == name) return true;
+  return false;
+}
+
 // Whether a message that answered a failure may lack its error dialog: the
 // dialog cannot be shown when the fault took away one of the suites it
 // needs, or the operations it is made with.
@@ -481,6 +490,13 @@ class FaultSweep : public ::testing::TestWithParam<SessionCase> {
     }
     if (!fault.fromThereOn) {
       EXPECT_LE(reporting, 1) << "one failure reported by " << reporting << " messages\n" << output;
+    }
+    // A suite after the ADM Basic Suite that cannot be acquired is named in
+    // the suite-loading alert, whatever the status.
+    if (!fault.fromThereOn && AcquiredAfterADMBasic(where.suite)) {
+      const std::string named = "! alert: Suite Loading Error: " + std::to_string(fault.status) +
+                                ", suite: " + where.suite + ", version: ";
+      EXPECT_NE(output.find(named), std::string::npos) << "no alert for " << where.suite << "\n" << output;
     }
 
     ++tally_.runs;
