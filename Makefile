@@ -11,6 +11,9 @@
 #                   (tar.gz) and its Debian package
 #   make demo       run the main job (installs and builds only what it needs)
 #   make bench      run the benchmarks
+#   make fuzz       build the libFuzzer targets of fuzz/ with clang (ASan + UBSan, in
+#                   build-fuzz/) and run each for FUZZ_SECONDS (default 60); make test
+#                   runs each for TEST_FUZZ_SECONDS (default 4; FUZZ=0 leaves them out)
 #   make clean
 
 MAKEFLAGS += --no-print-directory
@@ -28,6 +31,16 @@ endif
 ifneq ($(CI),)
 CMAKE_FLAGS += -DQUILLANE_WERROR=ON
 endif
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+TEST_FUZZ_SECONDS ?= 4
+# The fuzz targets run in the plain test run only: their build is the
+# sanitizer build already.
+ifeq ($(SANITIZE),1)
+FUZZ ?= 0
+else
+FUZZ ?= 1
+endif
 WIN32_DIR := $(abspath $(BUILD_DIR))/win32
 WIN64_DIR := $(abspath $(BUILD_DIR))/win64
 LINUX32_DIR := $(abspath $(BUILD_DIR))/linux32
@@ -39,7 +52,7 @@ else
 LINUX32 ?= $(if $(filter x86_64,$(shell uname -m)),1,0)
 endif
 
-.PHONY: all setup configure test windows linux32 dist demo bench clean
+.PHONY: all setup configure test windows linux32 dist demo bench fuzz clean
 
 all: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -71,6 +84,9 @@ test: CMAKE_FLAGS += -DQUILLANE_WIN32_DIR= -DQUILLANE_WIN64_DIR=
 test: all
 endif
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+ifeq ($(FUZZ),1)
+	@$(MAKE) fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
+endif
 # With the Windows files, the release files are made and checked too.
 ifeq ($(WINDOWS),1)
 ifneq ($(SANITIZE),1)
@@ -105,6 +121,12 @@ dist: CMAKE_FLAGS += -DQUILLANE_WIN32_DIR=$(WIN32_DIR) -DQUILLANE_WIN64_DIR=$(WI
 dist: all windows
 	cmake --build $(BUILD_DIR) --target quillane_dist
 
+fuzz: setup
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DQUILLANE_FUZZ=ON -DQUILLANE_SANITIZE=ON \
+	  -DQUILLANE_TESTS=OFF -DQUILLANE_BENCH=OFF -DQUILLANE_WIN32_DIR= -DQUILLANE_WIN64_DIR= > /dev/null
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target quillane_fuzzers
+	@bash scripts/fuzz $(FUZZ_DIR) $(FUZZ_SECONDS)
+
 demo: all
 	@bash scripts/demo $(BUILD_DIR)
 
@@ -112,4 +134,4 @@ bench: all
 	$(BUILD_DIR)/bin/quillane_bench
 
 clean:
-	rm -rf build build-asan out dist
+	rm -rf build build-asan build-fuzz out dist

@@ -38,6 +38,7 @@ struct RenderOptions {
   int64_t seed = 0;
   std::string module;
   std::vector<std::string> fails;
+  size_t maxArt = sim::kDefaultArtLimit;
   bool verbose = false;
 
   CLI::Option* presetOption = nullptr;
@@ -145,6 +146,7 @@ int Render(RenderOptions& options) {
   std::ostream& log = options.verbose ? std::cerr : static_cast<std::ostream&>(quiet);
   std::unique_ptr<sim::Host> host = OpenHost(options.module, log, &error);
   if (!host) return Fail(error);
+  host->document().SetArtLimit(options.maxArt);
   host->random().Seed(seed);
   if (!symbols.empty()) LoadSymbols(host->document(), symbols);
   PlanUser user(std::move(plan));
@@ -286,6 +288,12 @@ void AddRenderCommand(CLI::App& parent, int& exitCode) {
                      "Make a host operation fail, as a session script's fail line: "
                      "\"OPERATION [after N] [times M] [status CODE]\" (repeatable)")
       ->type_name("RULE");
+  render->add_option("--max-art", options->maxArt,
+                     "The most art the host's document holds; making more answers the host's "
+                     "out-of-memory status -108")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber)
+      ->type_name("N");
   render->add_flag("-v,--verbose", options->verbose, "Print the session's messages and dialog steps on standard error");
   render->callback([options, &exitCode] { exitCode = Render(*options); });
 }

@@ -49,6 +49,7 @@ struct RunOptions {
   std::string module;
   std::string trace;
   int64_t seed = 1;
+  size_t maxArt = sim::kDefaultArtLimit;
 };
 
 bool ReadText(const std::string& path, std::string* text) {
@@ -89,6 +90,7 @@ int Run(const RunOptions& options) {
     return 1;
   }
   host.random().Seed(static_cast<uint64_t>(options.seed));
+  host.document().SetArtLimit(options.maxArt);
   host.journal().Enable(!options.trace.empty());
 
   const bool completed = script->Run(host, &error);
@@ -131,6 +133,12 @@ void AddRunCommand(CLI::App& parent, int& exitCode) {
   run->add_option("--module", options->module, "Plug-in module to load (default: beside the command)");
   run->add_option("--trace", options->trace, "Write the call journal to FILE (- for standard output)");
   run->add_option("--seed", options->seed, "Seed of the host's random source")->capture_default_str();
+  run->add_option("--max-art", options->maxArt,
+                  "The most art the host's document holds; making more answers the host's "
+                  "out-of-memory status -108")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber)
+      ->type_name("N");
   run->callback([options, &exitCode] { exitCode = Run(*options); });
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sstream>
 
 #if QUILLANE_HAVE_PUGIXML
@@ -77,6 +78,13 @@ std::optional<double> ParseNumber(std::string_view text, std::string_view* rest)
   if (failure != std::errc() || !std::isfinite(value)) return std::nullopt;
   *rest = text.substr(static_cast<size_t>(end - text.data()));
   return value;
+}
+
+// A length in single precision; infinite when it is beyond the largest one.
+Real ToReal(double value) {
+  if (!(std::fabs(value) <= static_cast<double>(std::numeric_limits<Real>::max())))
+    return value < 0 ? -std::numeric_limits<Real>::infinity() : std::numeric_limits<Real>::infinity();
+  return static_cast<Real>(value);
 }
 
 // viewBox="x y width height", separated by blanks or commas.
@@ -196,8 +204,7 @@ std::optional<SymbolFile> ParseSymbol(const std::string& name, const std::string
       return std::nullopt;
     }
     const auto [x, y, width, height] = *box;
-    symbol.bounds = {static_cast<Real>(x), static_cast<Real>(-(y + height)), static_cast<Real>(x + width),
-                     static_cast<Real>(-y)};
+    symbol.bounds = {ToReal(x), ToReal(-(y + height)), ToReal(x + width), ToReal(-y)};
   } else {
     const pugi::xml_attribute widthText = root.attribute("width");
     const pugi::xml_attribute heightText = root.attribute("height");
@@ -213,7 +220,17 @@ std::optional<SymbolFile> ParseSymbol(const std::string& name, const std::string
                "give it a viewBox";
       return std::nullopt;
     }
-    symbol.bounds = {0, static_cast<Real>(-*height), static_cast<Real>(*width), 0};
+    symbol.bounds = {0, ToReal(-*height), ToReal(*width), 0};
+  }
+  // The document keeps sizes in single precision: a size it cannot hold
+  // (beyond about 3.4e38, or so small that it becomes 0) is refused rather
+  // than becoming an infinite or empty symbol.
+  const sim::Bounds& b = symbol.bounds;
+  if (!std::isfinite(b.left) || !std::isfinite(b.right) || !std::isfinite(b.bottom) || !std::isfinite(b.top) ||
+      !(b.right > b.left) || !(b.top > b.bottom)) {
+    *error = "its size does not fit in single precision (a width and height above 0, every edge within "
+             "about 3.4e38)";
+    return std::nullopt;
   }
 
   std::optional<std::string> content = RawContent(root, text);

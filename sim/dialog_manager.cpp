@@ -25,6 +25,9 @@ ItemKind KindOfTemplate(const std::string& kind) {
 }  // namespace
 
 double KeepWithinBounds(const DialogItem& item, double number) {
+  // Not a number: the entry is refused, and the item takes its minimum
+  // (0 without one), as a field that cannot hold it would.
+  if (std::isnan(number)) number = item.hasMin ? item.minValue : 0;
   if (!item.isFloat) {
     number = std::round(number);
   } else if (item.precision >= 0) {

@@ -34,7 +34,11 @@ void ArtPool::AddBlock() {
 
 Document::Document() = default;
 
-void Document::Clear() { *this = Document(); }
+void Document::Clear() {
+  const size_t limit = artLimit_;
+  *this = Document();
+  artLimit_ = limit;
+}
 
 uint32_t Document::AddSymbol(std::string name, std::string artwork, Bounds bounds) {
   symbols_.push_back({std::move(name), std::move(artwork), bounds});
@@ -156,7 +160,7 @@ void Document::UndoChanges() {
 Status Document::NewInstance(uint32_t symbol, RealPoint center, uint32_t* art) {
   if (symbol >= symbols_.size()) return kBadHandle;
   if (receivingLayer_ >= layers_.size()) return kNoLayer;
-  if (art_.size() > kMaxIndex) return kOutOfMemory;
+  if (art_.size() > kMaxIndex || art_.size() >= artLimit_) return kMemoryFull;
   const uint32_t index = static_cast<uint32_t>(art_.size());
   art_.push_back({TranslationMatrix(center.h, center.v), symbol, static_cast<uint16_t>(receivingLayer_),
                   ArtKind::kInstance, true});
@@ -171,7 +175,7 @@ Status Document::NewInstance(uint32_t symbol, RealPoint center, uint32_t* art) {
 Status Document::BreakLink(uint32_t instance, uint32_t* group) {
   if (instance >= art_.size() || !art_[instance].alive) return kBadHandle;
   if (art_[instance].kind != ArtKind::kInstance) return kBadParameter;
-  if (art_.size() > kMaxIndex) return kOutOfMemory;
+  if (art_.size() > kMaxIndex || art_.size() >= artLimit_) return kMemoryFull;
   const Art source = art_[instance];
   std::vector<uint32_t>& order = layers_[source.layer].paintOrder;
   // Usually the instance was just made, on top: look from the top down.
@@ -206,7 +210,7 @@ Status Document::Dispose(uint32_t art) {
 
 Status Document::InsertLayerOnTop(uint32_t* layer) {
   const int32_t index = AddLayer("Layer " + std::to_string(layers_.size() + 1));
-  if (index < 0) return kOutOfMemory;
+  if (index < 0) return kMemoryFull;
   receivingLayer_ = static_cast<uint32_t>(index);
   *layer = receivingLayer_;
   return kNoError;

@@ -25,6 +25,14 @@ constexpr Status kBadIndex = MakeCode("!idx");      // an index out of range
 constexpr Status kNoSymbol = MakeCode("!sym");      // no symbol is selected in the palette
 constexpr Status kBadParameter = MakeCode("parm");  // a null result pointer, an unsupported placement
 constexpr Status kNoLayer = MakeCode("!lyr");       // the document has no layer to receive new art
+// The host's status for memory it cannot give: the document holds as much
+// art, or as many layers, as it may.
+constexpr Status kMemoryFull = -108;
+// The most art records a document holds unless told otherwise: far above
+// the largest run the filter's dialog allows (4.29 million instances), and
+// small enough (32 bytes each) that a hostile parameter record cannot make
+// the host take more than about a gigabyte.
+constexpr size_t kDefaultArtLimit = size_t{32} << 20;
 
 // A rectangle in points, y growing upwards.
 struct Bounds {
@@ -116,6 +124,10 @@ class Document {
   bool SetReceivingLayer(uint32_t layer);
   // Selects a symbol in the palette (-1: none); false when there is no such symbol.
   bool SelectSymbol(int32_t symbol);
+  // The most art records (instances and plain art, disposed ones included)
+  // the document holds; making more answers kMemoryFull.
+  void SetArtLimit(size_t limit) { artLimit_ = limit; }
+  size_t artLimit() const { return artLimit_; }
 
   // --- what is in it ---
   const std::vector<Symbol>& symbols() const { return symbols_; }
@@ -181,6 +193,7 @@ class Document {
   int32_t currentSymbol_ = -1;
   size_t liveArt_ = 0;
   int64_t redraws_ = 0;
+  size_t artLimit_ = kDefaultArtLimit;
 
   // The undo mark: the state at BeginUse. Art at index artMark or above and
   // layers at layerMark or above are new in this use.

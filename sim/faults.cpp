@@ -27,7 +27,11 @@ Status Faults::Count(Counter& counter) {
   if (!counter.active) return 0;
   const int call = counter.calls++;
   if (call < counter.rule.after) return 0;
-  if (counter.rule.times >= 0 && call >= counter.rule.after + counter.rule.times) return 0;
+  if (counter.rule.times >= 0 &&
+      int64_t{call} >= int64_t{counter.rule.after} + int64_t{counter.rule.times})
+    return 0;
+  ++failures_;
+  if (observer_) observer_(counter.rule.status);
   return counter.rule.status;
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,11 @@ class Faults {
   // Counts one acquisition of the named suite, as Check does.
   Status CheckAcquisition(const char* suite);
 
+  // How many calls the rules have made fail so far.
+  int64_t failures() const { return failures_; }
+  // Called with the status each time a rule makes a call fail.
+  void Observe(std::function<void(Status)> observer) { observer_ = std::move(observer); }
+
  private:
   struct Counter {
     FaultRule rule;
@@ -40,7 +47,7 @@ class Faults {
     bool active = false;
   };
   Status CheckSlow(Op op);
-  static Status Count(Counter& counter);
+  Status Count(Counter& counter);
 
   bool any_ = false;
   std::array<Counter, kOpCount> operations_{};
@@ -49,6 +56,8 @@ class Faults {
     Counter counter;
   };
   std::vector<SuiteCounter> suites_;
+  int64_t failures_ = 0;
+  std::function<void(Status)> observer_;
 };
 
 }  // namespace sim

@@ -141,17 +141,28 @@ Status Host::Reload() {
   return Send(kSPAccessCaller, kSPAccessReloadSelector);
 }
 
-void Host::SendDuring(Op op, std::string caller, std::string selector) {
-  nested_.push_back({op, std::move(caller), std::move(selector)});
+void Host::SendDuring(Op op, std::string caller, std::string selector, int64_t call) {
+  nested_.push_back({op, std::move(caller), std::move(selector), call});
   nestedPending_ = true;
+}
+
+bool Host::MayNest(const std::string& caller) {
+  return caller != kSPInterfaceCaller && caller != kSPAccessCaller;
 }
 
 void Host::SendNested(Op op) {
   for (size_t i = 0; i < nested_.size(); ++i) {
-    if (nested_[i].op != op) continue;
+    if (nested_[i].op != op || (nested_[i].call != 0 && nested_[i].call != CallCount(op))) continue;
     NestedMessage message = std::move(nested_[i]);
     nested_.erase(nested_.begin() + static_cast<std::ptrdiff_t>(i));
     nestedPending_ = !nested_.empty();
+    if (depth_ > 0 && !MayNest(message.caller)) {
+      // Life-cycle messages never come inside another message: the module
+      // may be mid-way through its suites, or about to free its globals.
+      Print("! not sent: " + Quote(message.caller) + " " + Quote(message.selector) +
+            " never arrives nested inside another message");
+      return;
+    }
     Send(message.caller, message.selector);
     return;
   }

@@ -82,8 +82,13 @@ class Host {
   // message when it answered 0. Returns the last status.
   Status Filter();
 
-  // The next call of op sends this message first, nested in the current one.
-  void SendDuring(Op op, std::string caller, std::string selector);
+  // The next call of op sends this message first, nested in the current one
+  // (with call > 0: the call-th call of op in the session instead).
+  void SendDuring(Op op, std::string caller, std::string selector, int64_t call = 0);
+  // Whether a message of this caller may arrive nested inside another: the
+  // host sends "SP Interface" and "SP Access" messages (start-up,
+  // shut-down, unload, reload, about) only between other messages.
+  static bool MayNest(const std::string& caller);
 
   // The globals field the host keeps for the module between messages.
   void* globalsField() const { return globalsField_; }
@@ -171,6 +176,7 @@ class Host {
   struct NestedMessage {
     Op op;
     std::string caller, selector;
+    int64_t call;  // the call of op it goes with; 0: the next one
   };
   std::vector<NestedMessage> nested_;
   bool nestedPending_ = false;

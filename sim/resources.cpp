@@ -131,6 +131,12 @@ bool ModuleResources::Parse(const std::vector<uint8_t>& image, std::string* erro
     const uint32_t headerSize = in.U32();
     const auto [typeName, typeId] = in.NameOrNumber();
     const auto [name, id] = in.NameOrNumber();
+    // A header shorter than what was just read from it would send the walk
+    // back over the same bytes for ever.
+    if (in.ok() && headerSize < in.position() - start) {
+      *error = "a resource header is shorter than its own fields";
+      return false;
+    }
     in.Seek(start + headerSize);
     if (!in.ok() || in.remaining() < dataSize) {
       *error = "the resource data is cut short";

@@ -126,6 +126,12 @@ std::optional<Action> ParseDuring(const Words& words, std::string* error) {
     *error = "no operation " + Quote(words[1]);
     return std::nullopt;
   }
+  if (!Host::MayNest(words[3])) {
+    *error = "the host never sends " + Quote(words[3]) +
+             " messages nested inside another message (start-up, shut-down, about, unload and "
+             "reload come only between messages)";
+    return std::nullopt;
+  }
   return Do([op = *op, caller = words[3], selector = words[4]](Host& h) {
     h.SendDuring(op, caller, selector);
   });

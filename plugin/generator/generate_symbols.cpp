@@ -96,13 +96,18 @@ int32_t PassSlotCount(const RunState& state) {
   return count < 1 ? 1 : count;
 }
 
-void RunSlot(RunState& state) {
+// Counts one pass or slot of the run's work; false when the run has done
+// all it may (kMaxRunWork).
+bool CountWork(RunState& state) { return ++state.work <= kMaxRunWork; }
+
+Status RunSlot(RunState& state) {
   const SlotTransform transform = ComputeSlotTransform(state);
   ChooseSlotSymbol(state);
   if (IsSlotFilled(state.fillMode, state.pass, state.slot, state.slotCount, state.rowCounter,
                    state.fillCount)) {
     ++state.fillCount;
-    PlaceInstance(state, transform);
+    const Status status = PlaceInstance(state, transform);
+    if (status != kNoError) return status;
   }
 
   state.positionH = state.positionH + state.slotStepH;
@@ -117,9 +122,10 @@ void RunSlot(RunState& state) {
   } else {
     ++state.pulseCounter;
   }
+  return kNoError;
 }
 
-void RunRow(RunState& state, int32_t row) {
+Status RunRow(RunState& state, int32_t row) {
   const float rowIndex = static_cast<float>(row);
   state.positionH = state.startH + rowIndex * state.rowShiftH;
   state.positionV = state.startV + rowIndex * state.rowShiftV;
@@ -130,13 +136,16 @@ void RunRow(RunState& state, int32_t row) {
 
   for (int32_t k = 0; k < state.slotCount; ++k) {
     state.slot = k;
-    RunSlot(state);
+    if (!CountWork(state)) return kMemoryFull;
+    const Status status = RunSlot(state);
+    if (status != kNoError) return status;
   }
 
   ++state.rowCounter;
   if (state.rowCounter >= state.slotCount) state.rowCounter = 0;
   state.rowScale = state.rowScale * state.rowScaleStep;
   state.rowAngle = state.rowAngle + state.rowAngleStep;
+  return kNoError;
 }
 
 void EndPass(RunState& state) {
@@ -171,7 +180,8 @@ Status RunLayerPass(const ParamBlock& block, RunState& state) {
   state.rowAngle = 0.0f;
   // A negative row count makes no rows, as 0 does.
   for (int32_t row = 0; row < block.slot[PageSlot(kSlotSymbols, 2)].i; ++row) {
-    RunRow(state, row);
+    const Status status = RunRow(state, row);
+    if (status != kNoError) return status;
   }
 
   EndPass(state);
@@ -207,6 +217,7 @@ Status GenerateSymbols(ParamBlock& block) {
   // the largest count cannot overflow.
   for (int64_t pass = 0; pass < static_cast<int64_t>(block.slot[kSlotLayers].i) + 1; ++pass) {
     state.pass = static_cast<int32_t>(pass);
+    if (!CountWork(state)) return kMemoryFull;
     status = RunLayerPass(block, state);
     if (status != kNoError) return status;
   }

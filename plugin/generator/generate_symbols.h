@@ -15,5 +15,7 @@
 //
 // Returns 0 on success, in that early exit and when no symbol is selected
 // in the palette; otherwise the status of the failed undo, document query
-// or layer insertion. Changes no slot of the block but kSlotPreviewPresent.
+// or layer insertion, or kMemoryFull when the host has no memory for
+// another instance or the run would visit more than kMaxRunWork passes and
+// slots (run_state.h). Changes no slot of the block but kSlotPreviewPresent.
 Status GenerateSymbols(ParamBlock& block);

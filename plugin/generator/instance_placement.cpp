@@ -22,16 +22,15 @@ SlotTransform ComputeSlotTransform(const RunState& state) {
   return result;
 }
 
-void PlaceInstance(const RunState& state, const SlotTransform& transform) {
+Status PlaceInstance(const RunState& state, const SlotTransform& transform) {
   const AISymbolSuite* symbols = sSymbol();
   const AIRealMathSuite* math = sRealMath();
   const AIRandomSuite* random = sRandom();
 
   ArtHandle instance = nullptr;
-  if (symbols->NewInstanceCenteredInArt(state.symbol, RealPoint{0.0f, 0.0f}, kPlaceAboveAll,
-                                        nullptr, &instance) != kNoError) {
-    return;
-  }
+  const Status made = symbols->NewInstanceCenteredInArt(state.symbol, RealPoint{0.0f, 0.0f},
+                                                        kPlaceAboveAll, nullptr, &instance);
+  if (made != kNoError) return made == kMemoryFull ? made : kNoError;
 
   // A new instance centred on the origin has the identity as its matrix;
   // should the host fail to give it, the identity stands in for it, so the
@@ -60,4 +59,5 @@ void PlaceInstance(const RunState& state, const SlotTransform& transform) {
     symbols->BreakLinkToSymbol(instance, 0, nullptr, nullptr);
     sArt()->DisposeArt(instance);
   }
+  return kNoError;
 }

@@ -19,5 +19,8 @@ SlotTransform ComputeSlotTransform(const RunState& state);
 // turns it and moves it to the slot's position plus the pass offset and the
 // position jitter (four draws, only once the host has made the instance).
 // With break link on, the instance is replaced by plain artwork. A failure
-// to make the instance leaves the slot empty; no other status matters.
-void PlaceInstance(const RunState& state, const SlotTransform& transform);
+// to make the instance leaves the slot empty and answers 0, except the
+// host's out-of-memory status (kMemoryFull), which is answered so that the
+// run stops: no later slot could get an instance either. No other status
+// matters.
+Status PlaceInstance(const RunState& state, const SlotTransform& transform);

@@ -60,10 +60,22 @@ struct RunState {
   int32_t fillCount;     // slots of the current row chosen for filling
   int32_t pass;          // i
   int32_t slot;          // k
+  int64_t work;          // passes and slots visited so far in the run (kMaxRunWork)
 
   DocumentHandle document;
   SymbolHandle symbol;  // the symbol the next instance is made of
 };
+
+// The host's status for memory it cannot give ("not enough memory"): the
+// first code of the plug-in's error list.
+constexpr Status kMemoryFull = -108;
+
+// The most passes and slots one run visits: sixteen times the largest run
+// the dialog allows (4.29 million slots). A stored record can hold any
+// counts, billions of slots per row or rows per pass; such a run stops
+// here with kMemoryFull instead of running for hours, as it would stop
+// when the host has no more memory for its art.
+constexpr int64_t kMaxRunWork = int64_t{1} << 26;
 
 // 32-bit signed addition that wraps like the host's integers instead of
 // overflowing: a block written by a script may hold any values.

@@ -1,6 +1,8 @@
 #include "plugin/host/error_report.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "plugin/host/counted_string.h"
@@ -23,7 +25,10 @@ Status CodeOfEntry(const char* entry) {
     std::strncpy(counted, entry, sizeof counted - 1);
     counted[sizeof counted - 1] = '\0';
     Real value = 0;
-    sUser()->StringToNumber(MakeCountedString(counted), &value);
+    if (sUser() != nullptr)
+      sUser()->StringToNumber(MakeCountedString(counted), &value);
+    else
+      value = std::strtof(counted, nullptr);  // the host's conversion is missing: read it here
     // Toward zero, then the low 16 bits as a signed value. Values too large
     // for any integer (or not numbers) count as 0 rather than overflowing.
     const double whole = std::trunc(static_cast<double>(value));
@@ -44,7 +49,14 @@ void MakeCodeText(Status status, char code[16]) {
   if (status >= -65536 && status <= 65535) {
     counted[0] = 0;
     unsigned char digits[256] = {0};
-    sUser()->NumberToString(static_cast<Real>(status), 0, digits);
+    if (sUser() != nullptr) {
+      sUser()->NumberToString(static_cast<Real>(status), 0, digits);
+    } else {
+      // The host's conversion is missing: write the digits here.
+      const int length = std::snprintf(reinterpret_cast<char*>(digits + 1), sizeof digits - 1, "%d",
+                                       static_cast<int>(status));
+      digits[0] = static_cast<unsigned char>(length > 0 ? length : 0);
+    }
     const size_t length = digits[0] < 15 ? digits[0] : 15;
     counted[0] = static_cast<unsigned char>(length);
     std::memcpy(counted + 1, digits + 1, length);
@@ -61,7 +73,9 @@ void MakeCodeText(Status status, char code[16]) {
 
 void ReportError(MessageData* message, Status status) {
   if (status == kNoError || status == kCancelled) return;
-  if (sADMBasic() == nullptr || sADMDialog() == nullptr) return;
+  // The dialog's init procedure needs the "ADM Item Suite" too: without it
+  // nothing is shown, rather than calling through a suite not held.
+  if (sADMBasic() == nullptr || sADMDialog() == nullptr || sADMItem() == nullptr) return;
 
   char entry[256] = "";
   int16_t index = 1;

@@ -30,11 +30,25 @@ const SuiteTableEntry SuiteTable[kSuiteCount] = {
 const void* gSuites[kSuiteCount] = {};
 int16_t SuiteNesting = 0;
 
+namespace {
+// True while every suite of the table is held: from the end of a complete
+// acquisition to the start of the release. A message nested inside another
+// uses the outer message's suites only then; nested inside a walk, or
+// inside a message whose acquisition failed, its handler would call
+// through suites that are not there.
+bool gSuitesComplete = false;
+}  // namespace
+
 Status AcquireSuites(const BasicSuite* basic) {
   if (SuiteNesting != 0) {
     ++SuiteNesting;
-    return kNoError;
+    return gSuitesComplete ? kNoError : kSuiteNotFound;
   }
+  // Counted before the walk, so that a message the host sends during one of
+  // the acquisitions below finds them in progress instead of taking (and
+  // giving back) the suites on its own.
+  ++SuiteNesting;
+  gSuitesComplete = false;
   Status result = kNoError;
   for (const SuiteTableEntry& entry : SuiteTable) {
     const Status status = basic->AcquireSuite(entry.name, entry.version, &gSuites[entry.slot]);
@@ -51,13 +65,14 @@ Status AcquireSuites(const BasicSuite* basic) {
     // later, a suite is missing and no handler may run.
     if (result == kNoError) result = status;
   }
-  ++SuiteNesting;
+  gSuitesComplete = result == kNoError;
   return result;
 }
 
 Status ReleaseSuites(const BasicSuite* basic) {
   Status result = kNoError;
   if (SuiteNesting == 1) {
+    gSuitesComplete = false;
     for (const SuiteTableEntry& entry : SuiteTable) {
       // A suite that this message never acquired is not given back.
       if (gSuites[entry.slot] == nullptr) continue;

@@ -57,6 +57,9 @@ extern int16_t SuiteNesting;
 // Returns 0, or the status of the failed acquisition. A failure with the
 // "ADM Basic Suite" in place shows an alert and stops the walk; a failure
 // before it lets the walk go on, and the status returned is still non-zero.
+// A nested message gets 0 only while the outer message holds every suite,
+// and "S!Fd" otherwise (during the outer walks, or after a failed outer
+// acquisition), so that its handler never runs without its suites.
 Status AcquireSuites(const BasicSuite* basic);
 
 // Releases every suite of SuiteTable in order when the outermost message

@@ -205,7 +205,7 @@ void SetIntValue(ItemRef item, int32_t value) {
 
 int32_t GetIntValue(ItemRef item) {
   Host& host = Call(Op::GetIntValue);
-  const double number = item ? std::round(I(item)->value) : 0;
+  const double number = item && !std::isnan(I(item)->value) ? std::round(I(item)->value) : 0;
   const int32_t value = number >= INT32_MAX ? INT32_MAX : number <= INT32_MIN ? INT32_MIN : static_cast<int32_t>(number);
   Journal(host, [&] { return "GetIntValue " + Id(I(item)) + " = " + std::to_string(value); });
   return value;

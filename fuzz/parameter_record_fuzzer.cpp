@@ -1,0 +1,54 @@
+// A stored parameter record of arbitrary bytes, then the host repeats the
+// filter (a go message alone). The counts are kept small here (slots per
+// row, their change per pass, rows and passes) so that every execution is
+// fast; every other slot keeps its bytes: NaN, infinities, the largest
+// floats, any fill mode, pulse or flag. The go message must answer 0, and
+// undoing the use must leave the document as it was.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "record/param_block.h"
+#include "sim/host.h"
+#include "sim/stored_record.h"
+
+namespace {
+
+struct Fixture {
+  std::ostringstream out;
+  sim::Host host{out};
+  Fixture() {
+    std::string error;
+    if (!host.LoadModule(QUILLANE_MODULE_PATH, &error)) __builtin_trap();
+    host.document().SetArtLimit(4000);
+    if (host.Startup() != kNoError) __builtin_trap();
+  }
+};
+
+Fixture& TheFixture() {
+  static Fixture* fixture = new Fixture;
+  return *fixture;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Fixture& f = TheFixture();
+  ParamBlock& block = sim::StoredRecord(f.host);
+  WriteParamDefaults(block, f.host.pluginRef());
+  std::memcpy(&block, data, size < sizeof block ? size : sizeof block);
+  block.slot[PageSlot(kSlotSymbols, 0)].i %= 24;
+  block.slot[PageSlot(kSlotSymbols, 1)].i %= 8;
+  block.slot[PageSlot(kSlotSymbols, 2)].i %= 8;
+  block.slot[kSlotLayers].i %= 4;
+  f.host.random().Seed(size);
+
+  if (f.host.Go() != kNoError) __builtin_trap();
+  f.host.document().UndoChanges();
+  if (f.host.document().liveArtCount() != 0 || f.host.document().layers().size() != 1) __builtin_trap();
+  if (f.host.Leftovers().size() != 1) __builtin_trap();  // the plug-in's globals, until shut-down
+  f.out.str("");
+  return 0;
+}
