@@ -148,6 +148,7 @@ std::optional<sim::UserAction> WebSession::Serve(const sim::DialogModel* dialog)
     tasks_.pop_front();
     lock.unlock();
     Outcome outcome = task->run(dialog);
+    if (outcome.changed) Publish();
     task->reply.set_value(outcome.reply);
     if (outcome.action) return outcome.action;
     if (outcome.then) {
@@ -189,19 +190,19 @@ WebSession::Outcome WebSession::RunMenu(const Command& command) {
       host_.document().UndoChanges();
       ++edits_;
       Note("the last use of the filter was undone");
-      return {ok, std::nullopt, nullptr};
+      return {ok, std::nullopt, nullptr, true};
     case Kind::kSeed:
       seed_ = command.seed;
       host_.random().Seed(seed_);
       Note("seed " + std::to_string(seed_));
-      return {ok, std::nullopt, nullptr};
+      return {ok, std::nullopt, nullptr, true};
     case Kind::kSelectSymbol:
       if (!host_.document().SelectSymbol(command.symbol))
         return {Reply::Error(400, "the document has no symbol " + std::to_string(command.symbol)), std::nullopt,
                 nullptr};
       ++edits_;
       Note("");
-      return {ok, std::nullopt, nullptr};
+      return {ok, std::nullopt, nullptr, true};
     case Kind::kQuit:
       Quit();
       return {ok, std::nullopt, nullptr};
@@ -417,7 +418,7 @@ Reply WebSession::Upload(const std::string& fileName, const std::string& text) {
     document.SelectSymbol(static_cast<int32_t>(index));
     ++edits_;
     Note("symbol \"" + symbol.name + "\" added and selected");
-    return {Reply::Text(200, "application/json", json{{"symbol", index}}.dump()), std::nullopt, nullptr};
+    return {Reply::Text(200, "application/json", json{{"symbol", index}}.dump()), std::nullopt, nullptr, true};
   });
 }
 

@@ -98,6 +98,7 @@ class WebSession : public sim::DialogDriver {
     Reply reply;
     std::optional<sim::UserAction> action;  // the user's next action in the open dialog
     std::function<void()> then;             // work that goes on after the reply
+    bool changed = false;                   // the state changed: publish it before the reply
   };
   struct Task {
     std::function<Outcome(const sim::DialogModel* dialog)> run;

@@ -231,6 +231,8 @@
         break;
       default:
         element = box = document.createElement('div');
+        // A text taller than a line wraps within its rectangle.
+        if (item.h >= 16) element.classList.add('multiline');
     }
     element.dataset.item = item.id;
     element.dataset.kind = item.kind;
@@ -290,11 +292,12 @@
     body.className = 'dialog-body';
     box.append(caption, body);
     backdrop.append(box);
-    backdrop.controls = new Map();
+    // Controls in item order: items of a dialog may share an id (static texts).
+    backdrop.controls = [];
     for (const item of dialog.items) {
       const { element, box: placed } = makeControl(item);
       body.append(placed);
-      backdrop.controls.set(item.id, element);
+      backdrop.controls.push(element);
     }
     return backdrop;
   }
@@ -305,8 +308,9 @@
     for (const [serial, element] of shown) if (!wanted.has(serial)) element.remove();
     dialogs.forEach((dialog, index) => {
       let backdrop = shown.get(String(dialog.serial));
-      const isNew = !backdrop || !wanted.has(String(dialog.serial)) || backdrop.parentElement !== dialogsElement;
+      const isNew = !backdrop || backdrop.controls.length !== dialog.items.length;
       if (isNew) {
+        backdrop?.remove();
         backdrop = buildDialog(dialog);
         dialogsElement.append(backdrop);
       }
@@ -314,10 +318,7 @@
       const body = $('.dialog-body', backdrop);
       body.style.width = `${dialog.width * UNIT}px`;
       body.style.height = `${dialog.height * UNIT}px`;
-      for (const item of dialog.items) {
-        const element = backdrop.controls.get(item.id);
-        if (element) updateControl(element, item);
-      }
+      dialog.items.forEach((item, i) => updateControl(backdrop.controls[i], item));
       backdrop.classList.toggle('behind', index < dialogs.length - 1);
       if (isNew) {
         const first = $('input, select, button', backdrop);
