@@ -112,10 +112,7 @@ void WebSession::Run() {
 std::optional<sim::UserAction> WebSession::Next(const sim::DialogModel& dialog, sim::Host&) {
   busy_ = false;
   Publish();
-  std::optional<sim::UserAction> action = Serve(&dialog);
-  busy_ = true;
-  Publish();
-  return action;
+  return Serve(&dialog);
 }
 
 bool WebSession::PageGone() {
@@ -148,12 +145,16 @@ std::optional<sim::UserAction> WebSession::Serve(const sim::DialogModel* dialog)
     tasks_.pop_front();
     lock.unlock();
     Outcome outcome = task->run(dialog);
-    if (outcome.changed) Publish();
+    // The state a page reads after the reply already shows the host at work.
+    if (outcome.action || outcome.then) {
+      busy_ = true;
+      Publish();
+    } else if (outcome.changed) {
+      Publish();
+    }
     task->reply.set_value(outcome.reply);
     if (outcome.action) return outcome.action;
     if (outcome.then) {
-      busy_ = true;
-      Publish();
       outcome.then();
       busy_ = false;
       Publish();
@@ -173,17 +174,11 @@ WebSession::Outcome WebSession::RunMenu(const Command& command) {
   const Reply ok = Reply::Text(200, "application/json", R"({"ok":true})");
   switch (command.kind) {
     case Kind::kFilter:
-      return {ok, std::nullopt, [this] {
-                const Status status = host_.Filter();
-                lastStatus_ = sim::FormatStatus(status);
-                Note(status == kNoError ? "" : "\"Quillane...\" answered " + lastStatus_);
-              }};
+      Note("");
+      return {ok, std::nullopt, [this] { Finished("\"Quillane...\"", host_.Filter()); }};
     case Kind::kApplyAgain:
-      return {ok, std::nullopt, [this] {
-                const Status status = host_.Go();
-                lastStatus_ = sim::FormatStatus(status);
-                Note(status == kNoError ? "" : "\"Apply again\" answered " + lastStatus_);
-              }};
+      Note("");
+      return {ok, std::nullopt, [this] { Finished("\"Apply again\"", host_.Go()); }};
     case Kind::kAbout:
       return {ok, std::nullopt, [this] { host_.About(); }};
     case Kind::kUndo:
@@ -213,6 +208,15 @@ WebSession::Outcome WebSession::RunMenu(const Command& command) {
 }
 
 void WebSession::Note(std::string message) { message_ = std::move(message); }
+
+void WebSession::Finished(const std::string& what, Status status) {
+  lastStatus_ = sim::FormatStatus(status);
+  // A dialog cancelled because the page went away keeps that message.
+  if (status == kCancelled && !message_.empty()) return;
+  if (status == kNoError) Note("");
+  else if (status == kCancelled) Note(what + ": the dialog was cancelled");
+  else Note(what + " failed with status " + lastStatus_);
+}
 
 void WebSession::SyncDialogs() {
   // Number each dialog as it opens, so that the page tells a new one from

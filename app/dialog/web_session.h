@@ -115,6 +115,8 @@ class WebSession : public sim::DialogDriver {
   void SyncDialogs();
   void Publish();
   void Note(std::string message);
+  // Notes how a use of the filter ended.
+  void Finished(const std::string& what, Status status);
 
   sim::Host& host_;
   SessionOptions options_;

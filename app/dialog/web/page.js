@@ -628,7 +628,7 @@
     role('layer-count').textContent = `${layers} ${layers === 1 ? 'layer' : 'layers'}` +
       (groups > 0 ? `, ${groups} groups of plain artwork` : '');
     role('busy').textContent = next.busy ? 'working\u2026' : '';
-    if (next.message) setStatus(next.message, next.status !== '0' && /answered/.test(next.message));
+    setStatus(next.message, /failed with status/.test(next.message));
     const seed = role('seed');
     if (document.activeElement !== seed) seed.value = next.seed;
     const symbol = role('symbol');
