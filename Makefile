@@ -5,7 +5,7 @@
 #   make windows    cross-build the Windows files: build/win32/Quillane.aip (the host's
 #                   32-bit module), build/win64/Quillane.aip and build/win64/quillane.exe
 #   make demo       run the main job
-#   make bench      run the benchmarks
+#   make bench      run the benchmarks (and the dialog page's round trip in headless Chromium)
 #   make clean
 
 MAKEFLAGS += --no-print-directory
@@ -57,6 +57,7 @@ demo: all
 
 bench: all
 	$(BUILD_DIR)/bin/quillane_bench
+	/usr/bin/python3 bench/browser/dialog_round_trip.py $(BUILD_DIR)/bin/quillane
 
 clean:
 	rm -rf build build-asan out

@@ -28,7 +28,7 @@ struct DialogOptions {
   std::string module;
   std::vector<std::string> fails;
   double disconnectSeconds = 10;
-  size_t canvasThreshold = 5000;
+  size_t canvasThreshold = 2000;
   bool verbose = false;
   CLI::Option* seedOption = nullptr;
 };
@@ -144,7 +144,7 @@ void AddDialogCommand(CLI::App& parent, int& exitCode) {
       ->check(CLI::Range(0.1, 3600.0))
       ->type_name("S");
   dialog->add_option("--canvas-threshold", options->canvasThreshold,
-                     "Documents with more art than this are drawn on a canvas from a compact list (default 5000)")
+                     "Documents with more art than this are drawn on a canvas from a compact list (default 2000)")
       ->type_name("N");
   dialog->add_flag("-v,--verbose", options->verbose, "Print the session's messages and dialog steps on standard error");
   dialog->callback([options, &exitCode] { exitCode = RunDialog(*options); });

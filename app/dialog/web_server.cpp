@@ -19,17 +19,22 @@ void Send(httplib::Response& response, const Reply& reply) {
   response.set_header("Cache-Control", "no-store");
   if (!reply.fileName.empty())
     response.set_header("Content-Disposition", "attachment; filename=\"" + reply.fileName + "\"");
+  for (const auto& [name, value] : reply.headers) response.set_header(name, value);
   std::shared_ptr<const std::string> body = reply.body ? reply.body : std::make_shared<const std::string>();
-  if (body->size() < (1u << 20)) {
+  std::shared_ptr<const std::string> tail = reply.tail;
+  if (!tail && body->size() < (1u << 20)) {
     response.set_content(*body, reply.contentType.c_str());
     return;
   }
   // Large bodies (the art of millions of instances) are sent from the
-  // shared text, without a copy.
-  response.set_content_provider(body->size(), reply.contentType,
-                                [body](size_t offset, size_t length, httplib::DataSink& sink) {
-                                  const size_t chunk = std::min<size_t>(length, 1u << 20);
-                                  return sink.write(body->data() + offset, chunk);
+  // shared texts, without a copy.
+  const size_t head = body->size(), total = head + (tail ? tail->size() : 0);
+  response.set_content_provider(total, reply.contentType,
+                                [body, tail, head](size_t offset, size_t length, httplib::DataSink& sink) {
+                                  const std::string& part = offset < head ? *body : *tail;
+                                  const size_t at = offset < head ? offset : offset - head;
+                                  const size_t chunk = std::min<size_t>({length, part.size() - at, 1u << 20});
+                                  return sink.write(part.data() + at, chunk);
                                 });
 }
 
@@ -53,6 +58,8 @@ WebServer::~WebServer() = default;
 int WebServer::Bind(int port, std::string* error) {
   server_->set_payload_max_length(kMaxUploadBytes);
   server_->set_keep_alive_max_count(1000);
+  // Small answers go out at once, not held back for the ACK of the last one.
+  server_->set_tcp_nodelay(true);
   Route();
   if (port == 0) {
     port_ = server_->bind_to_any_port("127.0.0.1");
@@ -120,7 +127,16 @@ void WebServer::Route() {
       if (failure != std::errc() || end != text.data() + text.size())
         return Refuse(response, 400, "since must be a version number, not '" + text + "'");
     }
-    Send(response, session_.State(since, std::chrono::milliseconds(kLongPollMilliseconds)));
+    std::optional<uint64_t> held;
+    if (request.has_param("picture")) {
+      const std::string text = request.get_param_value("picture");
+      uint64_t version = 0;
+      const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), version);
+      if (failure != std::errc() || end != text.data() + text.size())
+        return Refuse(response, 400, "picture must be a version number, not '" + text + "'");
+      held = version;
+    }
+    Send(response, session_.State(since, std::chrono::milliseconds(kLongPollMilliseconds), held));
   });
   server.Get("/api/picture", [this](const httplib::Request&, httplib::Response& response) {
     Send(response, session_.Picture());

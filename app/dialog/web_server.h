@@ -6,7 +6,8 @@
 //
 //   GET  /?token=T                 the page
 //   POST /api/claim                the page asks to drive the session (header X-Quillane-Client)
-//   GET  /api/state?since=V        the state once newer than version V (long polling)
+//   GET  /api/state?since=V&picture=P  the state once newer than version V (long polling),
+//                                  followed by the picture when the page holds another than P
 //   GET  /api/picture              the document's picture (SVG, or the compact art list)
 //   GET  /api/symbol/N             symbol N as an SVG image
 //   POST /api/command              a user action or a menu command (JSON)

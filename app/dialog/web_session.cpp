@@ -298,6 +298,8 @@ void WebSession::Publish() {
     picture_ = std::move(picture);
     pictureType_ = std::move(pictureType);
   }
+  publishedPicture_ = pictureVersion_;
+  publishedBusy_ = busy_;
   changed_.notify_all();
 }
 
@@ -335,12 +337,23 @@ bool WebSession::Owns(const std::string& client) {
   return true;
 }
 
-Reply WebSession::State(uint64_t since, std::chrono::milliseconds wait) {
+Reply WebSession::State(uint64_t since, std::chrono::milliseconds wait, std::optional<uint64_t> pictureHeld) {
   std::unique_lock lock(mutex_);
   changed_.wait_for(lock, wait, [&] { return version_ > since || finished_; });
+  if (publishedBusy_ && version_ > since)
+    changed_.wait_for(lock, std::chrono::milliseconds(150), [&] { return !publishedBusy_ || finished_; });
   lastSeen_ = Clock::now();  // a page waiting for news is still there
   Reply reply;
   reply.body = state_;
+  if (pictureHeld && *pictureHeld != publishedPicture_) {
+    std::string padded = *state_;
+    padded.append((4 - padded.size() % 4) % 4, ' ');
+    reply.headers.emplace_back("X-Quillane-State-Length", std::to_string(padded.size()));
+    reply.headers.emplace_back("X-Quillane-Picture", pictureType_.empty() ? "image/svg+xml" : pictureType_);
+    reply.body = Shared(std::move(padded));
+    reply.tail = picture_;
+    reply.contentType = "application/octet-stream";
+  }
   return reply;
 }
 

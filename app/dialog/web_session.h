@@ -25,6 +25,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/dialog/request_checks.h"
 #include "app/svg_symbols.h"
@@ -39,6 +41,9 @@ struct Reply {
   std::string contentType = "application/json";
   std::shared_ptr<const std::string> body;
   std::string fileName;  // set: sent as a download under this name
+  // Sent after the body: the picture that goes with a state.
+  std::shared_ptr<const std::string> tail;
+  std::vector<std::pair<std::string, std::string>> headers;
 
   static Reply Text(int status, std::string contentType, std::string body);
   // {"error": message}
@@ -51,7 +56,7 @@ struct SessionOptions {
   std::chrono::milliseconds disconnectTimeout{10000};
   // Documents with more drawable art than this are sent as a compact list
   // of instances, drawn on a canvas, instead of an SVG picture.
-  size_t canvasThreshold = 5000;
+  size_t canvasThreshold = 2000;
   uint64_t seed = 0;
   // Reads an uploaded SVG file into a symbol (nothing, with the reason).
   std::function<std::optional<SymbolFile>(const std::string& name, const std::string& text, std::string* error)>
@@ -78,7 +83,13 @@ class WebSession : public sim::DialogDriver {
   // Whether client drives the session; notes that it was heard from.
   bool Owns(const std::string& client);
   // The state as JSON once its version is above `since`, or after `wait`.
-  Reply State(uint64_t since, std::chrono::milliseconds wait);
+  // A state that shows the host at work is held back a little longer, so
+  // that a quick change is answered once, with its result. When the page
+  // has another picture than the state's (its version differs from
+  // `pictureHeld`, if given), the picture follows the JSON in the body: the
+  // JSON is padded with blanks to a multiple of four bytes, its length
+  // is in the header X-Quillane-State-Length.
+  Reply State(uint64_t since, std::chrono::milliseconds wait, std::optional<uint64_t> pictureHeld = std::nullopt);
   // The picture of the last published state: SVG text, or the compact list
   // of art (little-endian float32 records: symbol, a, b, c, d, tx, ty).
   Reply Picture();
@@ -133,6 +144,8 @@ class WebSession : public sim::DialogDriver {
   std::shared_ptr<const std::string> state_;
   std::shared_ptr<const std::string> picture_;
   std::string pictureType_;
+  uint64_t publishedPicture_ = 0;
+  bool publishedBusy_ = false;
 
   // Host thread only.
   bool busy_ = false;

@@ -102,12 +102,17 @@ def test_cancel_leaves_the_document_as_it_was(start_server, browser):
 
 def test_exports_are_the_bytes_render_writes(start_server, browser):
     page = browser(start_server("--seed", "1"))
+    seed = page.find("[data-role=seed]")
+    seed.clear()
+    seed.send_keys("7")
+    page.find('[data-command="seed"]').click()
+    page.wait(lambda d: page.state()["seed"] == "7")
     page.open_filter()
     page.type_value(4, 25)
     page.wait_art_count(25)
     page.click_item(1)
     page.wait_no_dialog()
-    expected = render("--set", "symbols=25", "--seed", "1")
+    expected = render("--set", "symbols=25", "--seed", "7")
     assert page.download("export-json", "quillane.json") == expected["json"]
     assert page.download("export-svg", "quillane.svg") == expected["svg"]
     assert page.download("export-png", "quillane.png") == expected["png"]
@@ -124,3 +129,24 @@ def test_about_box_shows_and_closes(start_server, browser):
     buttons = dialog.find_elements("css selector", "button[data-item]")
     buttons[0].click()
     page.wait_no_dialog()
+
+
+def test_large_documents_are_drawn_on_the_canvas(start_server, browser):
+    page = browser(start_server("--seed", "1", "--canvas-threshold", "100"))
+    page.open_filter()
+    assert page.find("[data-role=picture]").is_displayed()
+    page.type_value(4, 150)
+    page.wait_art_count(150)
+    page.wait(lambda d: page.find("[data-role=canvas]").is_displayed(), message="the canvas is not shown")
+    assert not page.find("[data-role=picture]").is_displayed()
+    # The canvas shows the art: it is not blank.
+    painted = page.driver.execute_script("""
+        const canvas = document.querySelector('[data-role=canvas]');
+        const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        let painted = 0;
+        for (let i = 3; i < data.length; i += 4) if (data[i] > 0) painted++;
+        return painted;""")
+    assert painted > 1000
+    page.type_value(4, 20)
+    page.wait_art_count(20)
+    page.wait(lambda d: page.find("[data-role=picture]").is_displayed(), message="the SVG picture is not back")

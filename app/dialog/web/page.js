@@ -26,6 +26,7 @@
 
   let state = null;
   let version = 0;
+  let heldPicture = 0;  // the version of the last picture received
   let ended = false;
 
   // Round trips, from a change sent to the picture drawn (read by the
@@ -338,7 +339,6 @@
   // What is shown: {kind: 'svg', width, height} or {kind: 'canvas', data, frame}.
   let picture = null;
   let pictureVersion = 0;
-  let loading = false;
 
   function contentSize() {
     if (!picture) return { width: 1, height: 1 };
@@ -430,21 +430,31 @@
       await image.decode();
       URL.revokeObjectURL(url);
       const w0 = image.naturalWidth || 1, h0 = image.naturalHeight || 1;
-      const r = SYMBOL_BITMAP / Math.max(w0, h0);
-      const bitmap = document.createElement('canvas');
-      bitmap.width = Math.max(1, Math.ceil(w0 * r));
-      bitmap.height = Math.max(1, Math.ceil(h0 * r));
-      const context = bitmap.getContext('2d', { willReadFrequently: true });
-      context.drawImage(image, 0, 0, bitmap.width, bitmap.height);
+      // Bitmaps of 64, 32, 16 and 8 pixels: each instance is drawn from the
+      // smallest one that is not smaller than the instance on screen.
+      const levels = [];
+      for (let side = SYMBOL_BITMAP; side >= 8; side /= 2) {
+        const r = side / Math.max(w0, h0);
+        const bitmap = document.createElement('canvas');
+        bitmap.width = Math.max(1, Math.ceil(w0 * r));
+        bitmap.height = Math.max(1, Math.ceil(h0 * r));
+        bitmap.getContext('2d').drawImage(image, 0, 0, bitmap.width, bitmap.height);
+        levels.push({ bitmap, units: 1 / r });
+      }
+      const probe = document.createElement('canvas');
+      probe.width = levels[0].bitmap.width;
+      probe.height = levels[0].bitmap.height;
+      const context = probe.getContext('2d', { willReadFrequently: true });
+      context.drawImage(levels[0].bitmap, 0, 0);
       // The symbol's colour at a glance, for instances smaller than a pixel.
-      const pixels = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+      const pixels = context.getImageData(0, 0, probe.width, probe.height).data;
       let red = 0, green = 0, blue = 0, alpha = 0;
       for (let i = 0; i < pixels.length; i += 4) {
         const a = pixels[i + 3];
         red += pixels[i] * a; green += pixels[i + 1] * a; blue += pixels[i + 2] * a; alpha += a;
       }
       const average = alpha > 0 ? [red / alpha, green / alpha, blue / alpha] : [0, 0, 0];
-      return { bitmap, units: 1 / r, colour: average };
+      return { levels, colour: average };
     }));
     // Bounds of each symbol come with the image's viewBox; the server's
     // symbol image starts at the symbol's left and top edges.
@@ -501,13 +511,14 @@
         }
         // Bitmap pixel (u, v) -> symbol artwork (y down) -> centred symbol
         // (y up) -> page -> device: V * M * S * R.
-        const u = entry.units;
+        const level = entry.levels[extent > 32 ? 0 : extent > 16 ? 1 : extent > 8 ? 2 : 3];
+        const u = level.units;
         const sx = size.left - size.cx, sy = size.top - size.cy;
         // M * (u, 0, 0, -u, sx, sy)
         const ma = a * u, mb = b * u, mc = -c * u, md = -d * u;
         const me = a * sx + c * sy + tx, mf = b * sx + d * sy + ty;
         context.setTransform(s * ma, -s * mb, s * mc, -s * md, ox + s * me, oy - s * mf);
-        context.drawImage(entry.bitmap, 0, 0);
+        context.drawImage(level.bitmap, 0, 0);
       }
       if (i < count) {
         await new Promise((resolve) => setTimeout(resolve, 0));
@@ -532,49 +543,49 @@
 
   // --- the picture --------------------------------------------------------
 
-  async function loadPicture() {
-    if (loading) return;
-    loading = true;
-    try {
-      while (state && state.picture.version !== pictureVersion) {
-        const wanted = state.picture;
-        const names = state.document.symbols;
-        const response = await api('/api/picture');
-        if (!response.ok) break;
-        if (wanted.kind === 'svg') {
-          const text = await response.text();
-          const url = URL.createObjectURL(new Blob([text], { type: 'image/svg+xml' }));
-          const next = new Image();
-          next.src = url;
-          await next.decode().catch(() => {});
-          const match = /<svg[^>]*\swidth="([^"]+)"[^>]*\sheight="([^"]+)"/.exec(text);
-          const old = img.src;
-          img.src = url;
-          if (old.startsWith('blob:')) URL.revokeObjectURL(old);
-          picture = { kind: 'svg', width: match ? Number(match[1]) : 100, height: match ? Number(match[2]) : 100 };
-          img.style.width = `${picture.width}px`;
-          img.style.height = `${picture.height}px`;
-          img.hidden = false;
-          canvas.hidden = true;
-        } else {
-          const data = new Float32Array(await response.arrayBuffer());
-          picture = { kind: 'canvas', data, frame: wanted.frame, symbols: await symbolSizes(names) };
-        }
-        pictureVersion = wanted.version;
-        if (!view.user) fitView();
-        const drawn = await redraw();
-        if (picture.kind === 'canvas' && drawn !== false) {
-          canvas.hidden = false;
-          img.hidden = true;
-        }
-        if (pendingChange) {
-          window.quillaneTimings.push({ ms: performance.now() - pendingChange.start, count: wanted.count });
-          pendingChange = null;
-        }
+  // Shows a picture that came with a state: meta is the state's picture
+  // entry, bytes the body after the state's JSON.
+  let showing = Promise.resolve();
+  let latestPicture = 0;
+  function showPicture(meta, names, buffer, offset, received) {
+    latestPicture = meta.version;
+    drawSerial++;  // a drawing in progress gives way
+    showing = showing.then(async () => {
+      if (meta.version !== latestPicture) return;
+      const drawStart = performance.now();
+      if (meta.kind === 'svg') {
+        const text = new TextDecoder().decode(new Uint8Array(buffer, offset));
+        const url = URL.createObjectURL(new Blob([text], { type: 'image/svg+xml' }));
+        const next = new Image();
+        next.src = url;
+        await next.decode().catch(() => {});
+        const match = /<svg[^>]*\swidth="([^"]+)"[^>]*\sheight="([^"]+)"/.exec(text);
+        const old = img.src;
+        img.src = url;
+        if (old.startsWith('blob:')) URL.revokeObjectURL(old);
+        picture = { kind: 'svg', width: match ? Number(match[1]) : 100, height: match ? Number(match[2]) : 100 };
+        img.style.width = `${picture.width}px`;
+        img.style.height = `${picture.height}px`;
+      } else {
+        const data = new Float32Array(buffer, offset, (buffer.byteLength - offset) >> 2);
+        picture = { kind: 'canvas', data, frame: meta.frame, symbols: await symbolSizes(names) };
       }
-    } finally {
-      loading = false;
-    }
+      pictureVersion = meta.version;
+      if (!view.user) fitView();
+      const drawn = await redraw();
+      if (drawn === false) return;  // a newer picture took over
+      img.hidden = picture.kind !== 'svg';
+      canvas.hidden = picture.kind !== 'canvas';
+      if (pendingChange) {
+        const now = performance.now();
+        window.quillaneTimings.push({
+          ms: now - pendingChange.start, count: meta.count,
+          answerMs: received - pendingChange.start, drawMs: now - drawStart,
+        });
+        pendingChange = null;
+      }
+    });
+    return showing;
   }
 
   // Each symbol's bounds (from its image's viewBox) and centre.
@@ -643,14 +654,13 @@
       .forEach((b) => { if (!b.closest('.zoom')) b.disabled = inDialog; });
     renderDialogs(next.dialogs);
     document.body.dataset.version = next.version;
-    if (next.picture.version !== pictureVersion) loadPicture();
   }
 
   async function poll() {
     while (!ended) {
       let response;
       try {
-        response = await api(`/api/state?since=${version}`);
+        response = await api(`/api/state?since=${version}&picture=${heldPicture}`);
       } catch (e) {
         await new Promise((resolve) => setTimeout(resolve, 500));
         continue;
@@ -663,7 +673,18 @@
         await new Promise((resolve) => setTimeout(resolve, 500));
         continue;
       }
-      const next = await response.json();
+      const received = performance.now();
+      const length = response.headers.get('X-Quillane-State-Length');
+      let next;
+      if (length === null) {
+        next = await response.json();
+      } else {
+        // The state, then the picture the page does not have yet.
+        const buffer = await response.arrayBuffer();
+        next = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 0, Number(length))));
+        heldPicture = next.picture.version;
+        showPicture(next.picture, next.document.symbols, buffer, Number(length), received);
+      }
       if (next.version > version) {
         version = next.version;
         render(next);
