@@ -321,6 +321,7 @@
       body.style.height = `${dialog.height * UNIT}px`;
       dialog.items.forEach((item, i) => updateControl(backdrop.controls[i], item));
       backdrop.classList.toggle('behind', index < dialogs.length - 1);
+      backdrop.classList.toggle('aside', dialog.width * UNIT > 400);
       if (isNew) {
         const first = $('input, select, button', backdrop);
         const preferred = $('button.default', backdrop) && dialog.items.every((i) => i.kind !== 'spin')
