@@ -32,7 +32,7 @@ def test_dialog_opens_with_its_items_and_values(start_server, browser):
     page.wait_art_count(10)
 
 
-def test_typed_value_previews_ok_keeps_it_and_undo_removes_it(start_server, browser):
+def test_typed_value_previews_ok_keeps_it_and_undo_takes_back_a_use(start_server, browser):
     page = browser(start_server("--seed", "1"))
     page.open_filter()
     page.type_value(4, 25)
@@ -49,6 +49,14 @@ def test_typed_value_previews_ok_keeps_it_and_undo_removes_it(start_server, brow
     page.wait_art_count(25)
     page.command("undo")
     page.wait_art_count(0)
+    # Apply again: the go message alone, with the kept parameters, twice;
+    # undo takes back the last use only.
+    page.command("apply-again")
+    page.wait_art_count(25)
+    page.command("apply-again")
+    page.wait_art_count(50)
+    page.command("undo")
+    page.wait_art_count(25)
 
 
 def test_preset_sets_the_values(start_server, browser):
