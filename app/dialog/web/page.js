@@ -439,8 +439,10 @@
         const bitmap = document.createElement('canvas');
         bitmap.width = Math.max(1, Math.ceil(w0 * r));
         bitmap.height = Math.max(1, Math.ceil(h0 * r));
-        bitmap.getContext('2d').drawImage(image, 0, 0, bitmap.width, bitmap.height);
-        levels.push({ bitmap, units: 1 / r });
+        const drawing = bitmap.getContext('2d', { willReadFrequently: true });
+        drawing.drawImage(image, 0, 0, bitmap.width, bitmap.height);
+        const texels = new Uint32Array(drawing.getImageData(0, 0, bitmap.width, bitmap.height).data.buffer);
+        levels.push({ bitmap, units: 1 / r, texels, width: bitmap.width, height: bitmap.height });
       }
       const probe = document.createElement('canvas');
       probe.width = levels[0].bitmap.width;
@@ -464,6 +466,40 @@
   }
 
   let drawSerial = 0;
+
+  // Instances up to this size on screen (pixels) are stamped into the
+  // canvas's pixels directly, texel by texel, which is much faster than a
+  // transformed drawImage each; larger ones are drawn above them.
+  const SMALL_INSTANCE = 24;
+
+  // Draws a bitmap level with the transform (bitmap pixels to device
+  // pixels) into words, the canvas's pixels: each device pixel whose centre
+  // falls on an opaque texel takes it.
+  function stamp(words, width, height, level, a, b, c, d, e, f) {
+    const w = level.width, h = level.height, texels = level.texels;
+    const det = a * d - b * c;
+    if (!det) return;
+    let x0 = Infinity, x1 = -Infinity, y0 = Infinity, y1 = -Infinity;
+    for (const [u, v] of [[0, 0], [w, 0], [0, h], [w, h]]) {
+      const x = a * u + c * v + e, y = b * u + d * v + f;
+      if (x < x0) x0 = x; if (x > x1) x1 = x; if (y < y0) y0 = y; if (y > y1) y1 = y;
+    }
+    x0 = Math.max(0, Math.floor(x0)); y0 = Math.max(0, Math.floor(y0));
+    x1 = Math.min(width - 1, Math.ceil(x1)); y1 = Math.min(height - 1, Math.ceil(y1));
+    // Device (x, y) -> bitmap (u, v), by the inverse transform.
+    const ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+    for (let y = y0; y <= y1; y++) {
+      const py = y + 0.5 - f;
+      let px = x0 + 0.5 - e;
+      let u = ia * px + ic * py, v = ib * px + id * py;
+      let index = y * width + x0;
+      for (let x = x0; x <= x1; x++, index++, u += ia, v += ib) {
+        if (u < 0 || v < 0 || u >= w || v >= h) continue;
+        const texel = texels[(v | 0) * w + (u | 0)];
+        if (texel >>> 24 >= 128) words[index] = texel | 0xff000000;
+      }
+    }
+  }
 
   async function drawCanvas() {
     const serial = ++drawSerial;
@@ -518,7 +554,13 @@
         // M * (u, 0, 0, -u, sx, sy)
         const ma = a * u, mb = b * u, mc = -c * u, md = -d * u;
         const me = a * sx + c * sy + tx, mf = b * sx + d * sy + ty;
-        context.setTransform(s * ma, -s * mb, s * mc, -s * md, ox + s * me, oy - s * mf);
+        const ta = s * ma, tb = -s * mb, tc = s * mc, td = -s * md, te = ox + s * me, tf = oy - s * mf;
+        if (extent <= SMALL_INSTANCE) {
+          stamp(words, width, height, level, ta, tb, tc, td, te, tf);
+          splats++;
+          continue;
+        }
+        context.setTransform(ta, tb, tc, td, te, tf);
         context.drawImage(level.bitmap, 0, 0);
       }
       if (i < count) {
