@@ -117,6 +117,10 @@ std::optional<sim::UserAction> WebSession::Next(const sim::DialogModel& dialog, 
 
 bool WebSession::PageGone() {
   // Called with the mutex held.
+  if (abandoned_) {
+    abandoned_ = false;
+    return true;
+  }
   if (owner_.empty()) return false;
   if (Clock::now() - lastSeen_ <= options_.disconnectTimeout) return false;
   owner_.clear();
@@ -132,6 +136,9 @@ std::optional<sim::UserAction> WebSession::Serve(const sim::DialogModel* dialog)
       Note("the session ended: the dialog \"" + dialog->caption + "\" was cancelled");
       return CancelOf(*dialog);
     }
+    // A page that took over from one that went away starts without that
+    // page's dialog; with no dialog open there is nothing to cancel.
+    if (dialog == nullptr) abandoned_ = false;
     if (dialog != nullptr && PageGone()) {
       lock.unlock();
       Note("the page went away: the dialog \"" + dialog->caption + "\" was cancelled");
@@ -325,6 +332,7 @@ Reply WebSession::Claim(const std::string& client) {
   std::lock_guard lock(mutex_);
   if (!owner_.empty() && owner_ != client && Clock::now() - lastSeen_ <= options_.disconnectTimeout)
     return Reply::Error(409, "this session is in use by another page; close it there (or wait until it is gone)");
+  if (!owner_.empty() && owner_ != client) abandoned_ = true;  // the page before it went away
   owner_ = client;
   lastSeen_ = Clock::now();
   return Reply::Text(200, "application/json", json{{"client", client}}.dump());
