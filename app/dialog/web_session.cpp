@@ -121,7 +121,7 @@ bool WebSession::PageGone() {
     abandoned_ = false;
     return true;
   }
-  if (owner_.empty()) return false;
+  if (owner_.empty() || waiting_ > 0) return false;  // a page waiting for news is there
   if (Clock::now() - lastSeen_ <= options_.disconnectTimeout) return false;
   owner_.clear();
   return true;
@@ -330,7 +330,8 @@ Reply WebSession::Post(std::function<Outcome(const sim::DialogModel* dialog)> ru
 Reply WebSession::Claim(const std::string& client) {
   if (client.empty() || client.size() > 64) return Reply::Error(400, "a client id of 1 to 64 characters is needed");
   std::lock_guard lock(mutex_);
-  if (!owner_.empty() && owner_ != client && Clock::now() - lastSeen_ <= options_.disconnectTimeout)
+  const bool ownerThere = waiting_ > 0 || Clock::now() - lastSeen_ <= options_.disconnectTimeout;
+  if (!owner_.empty() && owner_ != client && ownerThere)
     return Reply::Error(409, "this session is in use by another page; close it there (or wait until it is gone)");
   if (!owner_.empty() && owner_ != client) abandoned_ = true;  // the page before it went away
   owner_ = client;
@@ -347,10 +348,12 @@ bool WebSession::Owns(const std::string& client) {
 
 Reply WebSession::State(uint64_t since, std::chrono::milliseconds wait, std::optional<uint64_t> pictureHeld) {
   std::unique_lock lock(mutex_);
+  ++waiting_;
   changed_.wait_for(lock, wait, [&] { return version_ > since || finished_; });
   if (publishedBusy_ && version_ > since)
     changed_.wait_for(lock, std::chrono::milliseconds(150), [&] { return !publishedBusy_ || finished_; });
-  lastSeen_ = Clock::now();  // a page waiting for news is still there
+  --waiting_;
+  lastSeen_ = Clock::now();
   Reply reply;
   reply.body = state_;
   if (pictureHeld && *pictureHeld != publishedPicture_) {

@@ -140,6 +140,7 @@ class WebSession : public sim::DialogDriver {
   std::atomic<bool> finished_{false};
   std::string owner_;
   bool abandoned_ = false;  // the owner went away and another page took over
+  int waiting_ = 0;         // state requests waiting for news
   std::chrono::steady_clock::time_point lastSeen_;
   uint64_t version_ = 0;
   std::shared_ptr<const std::string> state_;

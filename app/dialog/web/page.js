@@ -257,8 +257,11 @@
         break;
       }
       case 'popup': {
-        const texts = Array.from(element.options, (o) => o.text);
-        if (texts.length !== item.entries.length || texts.some((t, i) => t !== item.entries[i])) {
+        // (An option's text reads back without its surrounding blanks: the
+        // entries are compared as they came.)
+        const entries = JSON.stringify(item.entries);
+        if (element.quillaneEntries !== entries) {
+          element.quillaneEntries = entries;
           element.replaceChildren(...item.entries.map((text, i) => new Option(text, String(i))));
         }
         if (element.selectedIndex !== item.active) element.selectedIndex = item.active;
@@ -525,9 +528,9 @@
     const sizes = symbols.sizes;
     let i = 0;
     while (i < count) {
-      const until = performance.now() + 30;
+      const until = performance.now() + 20;
       for (; i < count; i++) {
-        if ((i & 2047) === 0 && performance.now() > until) break;
+        if ((i & 255) === 0 && performance.now() > until) break;
         const k = i * 7;
         const symbol = data[k];
         const a = data[k + 1], b = data[k + 2], c = data[k + 3], d = data[k + 4], tx = data[k + 5], ty = data[k + 6];
@@ -699,6 +702,23 @@
     document.body.dataset.version = next.version;
   }
 
+  // A large body (the art of millions of instances) is read piece by piece
+  // into one buffer, so that no single copy blocks the page.
+  async function readBody(response) {
+    const total = Number(response.headers.get('Content-Length'));
+    if (!response.body || !(total > (8 << 20))) return response.arrayBuffer();
+    const bytes = new Uint8Array(total);
+    const reader = response.body.getReader();
+    let at = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      bytes.set(value.subarray(0, Math.min(value.length, total - at)), at);
+      at += value.length;
+    }
+    return bytes.buffer;
+  }
+
   async function poll() {
     while (!ended) {
       let response;
@@ -723,7 +743,7 @@
         next = await response.json();
       } else {
         // The state, then the picture the page does not have yet.
-        const buffer = await response.arrayBuffer();
+        const buffer = await readBody(response);
         next = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 0, Number(length))));
         heldPicture = next.picture.version;
         showPicture(next.picture, next.document.symbols, buffer, Number(length), received);
