@@ -4,6 +4,7 @@ server's refusals, one page at a time, and a page that goes away."""
 import json
 import os
 import re
+import shutil
 import subprocess
 import tempfile
 import time
@@ -83,11 +84,11 @@ def test_token_and_host_checks_refuse(start_server):
     status, body = server.request("/?token=" + server.token, token=False)
     assert status == 200 and b"page.js" in body
     assert server.request("/", headers={"Host": "localhost:%d" % server.port})[0] == 200
-    # With curl, as a person checks it.
-    for args in ([server.base + "/"], ["-H", "Host: example.com", server.url]):
-        out = subprocess.run(["curl", "-s", "-o", "/dev/null", "-w", "%{http_code}", *args],
-                             capture_output=True, text=True)
-        if out.returncode == 0:
+    # With curl, as a person checks it (when the machine has curl).
+    if shutil.which("curl"):
+        for args in ([server.base + "/"], ["-H", "Host: example.com", server.url]):
+            out = subprocess.run(["curl", "-s", "-o", "/dev/null", "-w", "%{http_code}", *args],
+                                 capture_output=True, text=True)
             assert out.stdout == "403"
 
 
