@@ -10,7 +10,7 @@
 #   make dist       the release files in dist/: the Windows module (zip), the Linux command
 #                   (tar.gz) and its Debian package
 #   make demo       run the main job (installs and builds only what it needs)
-#   make bench      run the benchmarks
+#   make bench      run the benchmarks (and the dialog page's round trip in headless Chromium)
 #   make fuzz       build the libFuzzer targets of fuzz/ with clang (ASan + UBSan, in
 #                   build-fuzz/) and run each for FUZZ_SECONDS (default 60); make test
 #                   runs each for TEST_FUZZ_SECONDS (default 4; FUZZ=0 leaves them out)
@@ -132,6 +132,7 @@ demo: all
 
 bench: all
 	$(BUILD_DIR)/bin/quillane_bench
+	/usr/bin/python3 bench/browser/dialog_round_trip.py $(BUILD_DIR)/bin/quillane
 
 clean:
 	rm -rf build build-asan build-fuzz out dist

@@ -16,6 +16,9 @@ void AddRenderCommand(CLI::App& parent, int& exitCode);
 // offers, read from its dialogs.
 void AddCatalogCommands(CLI::App& parent, int& exitCode);
 
+// "quillane dialog": the plug-in's dialog in a web page (builds with cpp-httplib).
+void AddDialogCommand(CLI::App& parent, int& exitCode);
+
 // The plug-in module installed beside the command.
 std::string DefaultModulePath();
 

@@ -11,6 +11,9 @@ int main(int argc, char** argv) {
   app::AddRunCommand(cli, exitCode);
   app::AddRenderCommand(cli, exitCode);
   app::AddCatalogCommands(cli, exitCode);
+#if QUILLANE_HAVE_DIALOG
+  app::AddDialogCommand(cli, exitCode);
+#endif
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

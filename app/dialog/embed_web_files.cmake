@@ -1,0 +1,36 @@
+# Writes OUTPUT: a C++ file holding the page's files (FILES: paths separated
+# by ",") as byte arrays, and FindWebFile over them. Run with cmake -P.
+string(REPLACE "," ";" FILES "${FILES}")
+set(body "// Generated from app/dialog/web/ by app/dialog/embed_web_files.cmake.\n#include \"app/dialog/web_files.h\"\n\nnamespace app::dialog {\nnamespace {\n\n")
+set(table "")
+set(index 0)
+foreach(path IN LISTS FILES)
+  get_filename_component(name ${path} NAME)
+  get_filename_component(extension ${path} LAST_EXT)
+  if(extension STREQUAL ".html")
+    set(type "text/html; charset=utf-8")
+  elseif(extension STREQUAL ".css")
+    set(type "text/css; charset=utf-8")
+  elseif(extension STREQUAL ".js")
+    set(type "text/javascript; charset=utf-8")
+  elseif(extension STREQUAL ".svg")
+    set(type "image/svg+xml")
+  else()
+    set(type "application/octet-stream")
+  endif()
+  file(READ ${path} hex HEX)
+  string(LENGTH "${hex}" digits)
+  math(EXPR size "${digits} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+  string(APPEND body "const char kFile${index}[] = {${bytes} 0};\n")
+  string(APPEND table "    {\"/${name}\", \"${type}\", std::string_view(kFile${index}, ${size})},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND body "\nconst WebFile kFiles[] = {\n${table}};\n\n}  // namespace\n\n"
+  "const WebFile* FindWebFile(std::string_view path) {\n"
+  "  for (const WebFile& file : kFiles)\n"
+  "    if (file.path == path) return &file;\n"
+  "  return nullptr;\n}\n\n}  // namespace app::dialog\n")
+file(WRITE ${OUTPUT}.tmp "${body}")
+file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUTPUT}.tmp)

@@ -1,0 +1,157 @@
+#include "app/dialog/page_state.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <sstream>
+#include <vector>
+
+namespace app::dialog {
+namespace {
+
+using nlohmann::json;
+
+const char* KindName(sim::ItemKind kind) {
+  switch (kind) {
+    case sim::ItemKind::kPopupList: return "popup";
+    case sim::ItemKind::kSpinEdit: return "spin";
+    case sim::ItemKind::kStaticText: return "static";
+    case sim::ItemKind::kCheckBox: return "check";
+    case sim::ItemKind::kPushButton: return "button";
+    case sim::ItemKind::kFrame: return "frame";
+  }
+  return "static";
+}
+
+// Text as the page can show it: bytes that are not valid UTF-8 (the
+// module's texts are single-byte) are taken as Latin-1.
+std::string Utf8(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    size_t length = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+    bool valid = length > 0 && i + length <= text.size();
+    for (size_t k = 1; valid && k < length; ++k)
+      valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    if (valid) {
+      out.append(text, i, length);
+      i += length - 1;
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+json Number(double value) { return std::isfinite(value) ? json(value) : json(nullptr); }
+
+void PutFloat(std::string& out, float value) {
+  static_assert(std::endian::native == std::endian::little, "the compact list is little-endian");
+  char bytes[4];
+  std::memcpy(bytes, &value, 4);
+  out.append(bytes, 4);
+}
+
+}  // namespace
+
+json DialogJson(const sim::DialogModel& dialog, uint64_t serial) {
+  json items = json::array();
+  for (const auto& from : dialog.items) {
+    const sim::DialogItem& item = *from;
+    json out = {{"id", item.id},
+                {"kind", KindName(item.kind)},
+                {"x", item.bounds.left},
+                {"y", item.bounds.top},
+                {"w", item.bounds.right - item.bounds.left},
+                {"h", item.bounds.bottom - item.bounds.top},
+                {"text", Utf8(item.text)}};
+    if (item.isDefault) out["default"] = true;
+    switch (item.kind) {
+      case sim::ItemKind::kSpinEdit:
+        out["value"] = Number(item.value);
+        out["float"] = item.isFloat;
+        if (item.hasMin) out["min"] = Number(item.minValue);
+        if (item.hasMax) out["max"] = Number(item.maxValue);
+        out["precision"] = item.precision;
+        out["units"] = item.units;
+        break;
+      case sim::ItemKind::kCheckBox:
+        out["checked"] = item.booleanValue != 0;
+        break;
+      case sim::ItemKind::kPopupList: {
+        json entries = json::array();
+        for (const auto& entry : item.entries) entries.push_back(Utf8(entry->text));
+        out["entries"] = std::move(entries);
+        out["active"] = item.activeEntry;
+        break;
+      }
+      default:
+        break;
+    }
+    items.push_back(std::move(out));
+  }
+  return {{"serial", serial},
+          {"name", Utf8(dialog.name)},
+          {"caption", Utf8(dialog.caption)},
+          {"width", dialog.bounds.right - dialog.bounds.left},
+          {"height", dialog.bounds.bottom - dialog.bounds.top},
+          {"items", std::move(items)}};
+}
+
+std::string CompactArt(const sim::Document& document, double frame[4], size_t* count) {
+  // Each symbol's bounds relative to its centre, to find the frame.
+  std::vector<sim::Bounds> local;
+  for (const sim::Symbol& symbol : document.symbols())
+    local.push_back({symbol.bounds.left - symbol.centerX(), symbol.bounds.bottom - symbol.centerY(),
+                     symbol.bounds.right - symbol.centerX(), symbol.bounds.top - symbol.centerY()});
+  double left = std::numeric_limits<double>::infinity(), bottom = left;
+  double right = -left, top = -left;
+  std::string out;
+  out.reserve(document.liveArtCount() * 28);
+  size_t records = 0;
+  document.ForEachArt([&](uint32_t, uint32_t, const sim::Art& art) {
+    const RealMatrix& m = art.matrix;
+    if (!(std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
+          std::isfinite(m.tx) && std::isfinite(m.ty)))
+      return;
+    const sim::Bounds& b = local[art.symbol];
+    for (const double x : {static_cast<double>(b.left), static_cast<double>(b.right)})
+      for (const double y : {static_cast<double>(b.bottom), static_cast<double>(b.top)}) {
+        const double px = m.a * x + m.c * y + m.tx, py = m.b * x + m.d * y + m.ty;
+        left = std::min(left, px);
+        right = std::max(right, px);
+        bottom = std::min(bottom, py);
+        top = std::max(top, py);
+      }
+    PutFloat(out, static_cast<float>(art.symbol));
+    for (const float v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) PutFloat(out, v);
+    ++records;
+  });
+  if (records == 0) left = bottom = right = top = 0;
+  frame[0] = left;
+  frame[1] = bottom;
+  frame[2] = right;
+  frame[3] = top;
+  *count = records;
+  return out;
+}
+
+std::string SymbolSvg(const sim::Symbol& symbol) {
+  std::ostringstream out;
+  out.precision(9);
+  const double width = std::max<double>(symbol.bounds.right - symbol.bounds.left, 1e-3);
+  const double height = std::max<double>(symbol.bounds.top - symbol.bounds.bottom, 1e-3);
+  out << "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" viewBox=\""
+      << symbol.bounds.left << ' ' << -symbol.bounds.top << ' ' << width << ' ' << height << "\" width=\""
+      << width << "\" height=\"" << height << "\" overflow=\"visible\">" << symbol.artwork << "</svg>";
+  return out.str();
+}
+
+}  // namespace app::dialog

@@ -1,0 +1,30 @@
+// What the page is sent: the open dialogs as plain data, and the document's
+// picture for large documents as a compact list of art.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "sim/dialog_model.h"
+#include "sim/document.h"
+
+namespace app::dialog {
+
+// A dialog as the page draws it: caption, size, and every item with its
+// kind, rectangle (in dialog units, relative to the dialog), text, value,
+// range, precision, units and entries.
+nlohmann::json DialogJson(const sim::DialogModel& dialog, uint64_t serial);
+
+// The drawable art of the document (live, with a finite matrix), bottom
+// layer first, back to front: one record of seven little-endian float32
+// per art (symbol index, a, b, c, d, tx, ty). *frame receives the page
+// rectangle holding the art (left, bottom, right, top), *count the records.
+std::string CompactArt(const sim::Document& document, double frame[4], size_t* count);
+
+// A symbol's artwork as a standalone SVG image of its bounds (y down, as
+// the artwork is written).
+std::string SymbolSvg(const sim::Symbol& symbol);
+
+}  // namespace app::dialog

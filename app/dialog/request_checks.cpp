@@ -1,0 +1,159 @@
+#include "app/dialog/request_checks.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <random>
+
+#include <nlohmann/json.hpp>
+
+namespace app::dialog {
+namespace {
+
+using nlohmann::json;
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+// A whole number that fits an item id or an entry index.
+bool WholeNumber(const json& value, int64_t low, int64_t high, int64_t* out) {
+  if (value.is_number_integer()) {
+    *out = value.get<int64_t>();
+  } else if (value.is_number_float()) {
+    const double number = value.get<double>();
+    if (!std::isfinite(number) || number != std::floor(number)) return false;
+    if (number < static_cast<double>(low) || number > static_cast<double>(high)) return false;
+    *out = static_cast<int64_t>(number);
+  } else {
+    return false;
+  }
+  return *out >= low && *out <= high;
+}
+
+bool Fail(std::string* error, std::string message) {
+  *error = std::move(message);
+  return false;
+}
+
+bool ReadAction(const json& body, Command* command, std::string* error) {
+  const json& name = body["action"];
+  if (!name.is_string()) return Fail(error, "\"action\" must be a text: set, select, check or click");
+  const std::string kind = name.get<std::string>();
+  using Kind = sim::UserAction::Kind;
+  sim::UserAction& action = command->action;
+  if (kind == "set") action.kind = Kind::kSet;
+  else if (kind == "select") action.kind = Kind::kSelect;
+  else if (kind == "check") action.kind = Kind::kCheck;
+  else if (kind == "click") action.kind = Kind::kClick;
+  else return Fail(error, "unknown action \"" + kind + "\": use set, select, check or click");
+
+  int64_t item = 0;
+  if (!body.contains("item") || !WholeNumber(body["item"], INT32_MIN, INT32_MAX, &item))
+    return Fail(error, "\"item\" must be the item's id, a whole number");
+  action.item = static_cast<int32_t>(item);
+
+  switch (action.kind) {
+    case Kind::kSet: {
+      const json& value = body.contains("value") ? body["value"] : json();
+      if (!value.is_number() || !std::isfinite(value.get<double>()))
+        return Fail(error, "set: \"value\" must be a number");
+      action.value = value.get<double>();
+      break;
+    }
+    case Kind::kSelect: {
+      int64_t index = 0;
+      if (!body.contains("index") || !WholeNumber(body["index"], 0, INT32_MAX, &index))
+        return Fail(error, "select: \"index\" must be an entry's index, a whole number from 0");
+      action.value = static_cast<double>(index);
+      break;
+    }
+    case Kind::kCheck: {
+      const json& on = body.contains("on") ? body["on"] : json();
+      if (!on.is_boolean()) return Fail(error, "check: \"on\" must be true or false");
+      action.value = on.get<bool>() ? 1 : 0;
+      break;
+    }
+    default:
+      break;
+  }
+  return true;
+}
+
+bool ReadMenu(const json& body, Command* command, std::string* error) {
+  const json& name = body["menu"];
+  if (!name.is_string()) return Fail(error, "\"menu\" must be a text");
+  const std::string menu = name.get<std::string>();
+  using Kind = Command::Kind;
+  if (menu == "filter") command->kind = Kind::kFilter;
+  else if (menu == "apply-again") command->kind = Kind::kApplyAgain;
+  else if (menu == "undo") command->kind = Kind::kUndo;
+  else if (menu == "about") command->kind = Kind::kAbout;
+  else if (menu == "quit") command->kind = Kind::kQuit;
+  else if (menu == "seed") {
+    command->kind = Kind::kSeed;
+    int64_t seed = 0;
+    if (!body.contains("seed") || !WholeNumber(body["seed"], 0, 999999999999999999LL, &seed))
+      return Fail(error, "seed: \"seed\" must be a whole number from 0 to 999999999999999999");
+    command->seed = static_cast<uint64_t>(seed);
+  } else if (menu == "select-symbol") {
+    command->kind = Kind::kSelectSymbol;
+    int64_t symbol = 0;
+    if (!body.contains("symbol") || !WholeNumber(body["symbol"], -1, INT32_MAX, &symbol))
+      return Fail(error, "select-symbol: \"symbol\" must be a symbol's index, or -1 for none");
+    command->symbol = static_cast<int32_t>(symbol);
+  } else {
+    return Fail(error, "unknown menu command \"" + menu +
+                           "\": use filter, apply-again, undo, about, seed, select-symbol or quit");
+  }
+  return true;
+}
+
+}  // namespace
+
+bool HostHeaderAllowed(const std::string& header, int port) {
+  const std::string host = Lower(header);
+  const std::string suffix = ":" + std::to_string(port);
+  return host == "127.0.0.1" + suffix || host == "localhost" + suffix;
+}
+
+bool TokenMatches(const std::string& given, const std::string& token) {
+  if (given.size() != token.size() || token.empty()) return false;
+  unsigned char difference = 0;
+  for (size_t i = 0; i < token.size(); ++i)
+    difference |= static_cast<unsigned char>(given[i] ^ token[i]);
+  return difference == 0;
+}
+
+std::string MakeToken() {
+  std::random_device source;
+  static const char kDigits[] = "0123456789abcdef";
+  std::string token;
+  for (int i = 0; i < 32; ++i) token += kDigits[source() & 15u];
+  return token;
+}
+
+std::optional<Command> ParseCommand(const std::string& text, std::string* error) {
+  const json body = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (body.is_discarded()) {
+    *error = "the request body is not valid JSON";
+    return std::nullopt;
+  }
+  if (!body.is_object()) {
+    *error = "the request body must be a JSON object";
+    return std::nullopt;
+  }
+  Command command;
+  const bool isAction = body.contains("action"), isMenu = body.contains("menu");
+  if (isAction == isMenu) {
+    *error = "the request must name either an \"action\" or a \"menu\" command";
+    return std::nullopt;
+  }
+  if (!(isAction ? ReadAction(body, &command, error) : ReadMenu(body, &command, error))) return std::nullopt;
+  if (isAction) command.kind = Command::Kind::kAction;
+  return command;
+}
+
+}  // namespace app::dialog

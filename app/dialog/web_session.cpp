@@ -1,0 +1,458 @@
+#include "app/dialog/web_session.h"
+
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/dialog/page_state.h"
+#include "sim/export_json.h"
+#include "sim/export_svg.h"
+#include "sim/status_text.h"
+
+namespace app::dialog {
+namespace {
+
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+// How long a request waits for the host thread before it is told the
+// session is busy (a go run of millions of instances takes seconds).
+constexpr auto kTaskWait = std::chrono::seconds(120);
+
+constexpr int32_t kCancelItem = 2;
+
+std::optional<sim::UserAction> CancelOf(const sim::DialogModel& dialog) {
+  const sim::DialogItem* cancel = dialog.Item(kCancelItem);
+  if (cancel != nullptr && cancel->kind == sim::ItemKind::kPushButton)
+    return sim::UserAction{sim::UserAction::Kind::kClick, kCancelItem, 0, {}};
+  return std::nullopt;  // the dialog manager presses the default button
+}
+
+// The reason an action does not fit the dialog, or empty.
+std::string CheckAction(const sim::DialogModel& dialog, const sim::UserAction& action) {
+  const sim::DialogItem* item = dialog.Item(action.item);
+  if (item == nullptr)
+    return "the dialog \"" + dialog.caption + "\" has no item " + std::to_string(action.item);
+  using Kind = sim::UserAction::Kind;
+  const auto wrong = [&](const char* wanted) {
+    return "item " + std::to_string(action.item) + " is a " + sim::ItemKindName(item->kind) + ", not a " + wanted;
+  };
+  switch (action.kind) {
+    case Kind::kSet:
+      if (item->kind != sim::ItemKind::kSpinEdit) return wrong("spin edit");
+      break;
+    case Kind::kSelect:
+      if (item->kind != sim::ItemKind::kPopupList) return wrong("popup");
+      if (action.value >= static_cast<double>(item->entries.size()))
+        return "popup " + std::to_string(action.item) + " has no entry " +
+               std::to_string(static_cast<long long>(action.value)) + " (it has " +
+               std::to_string(item->entries.size()) + ")";
+      break;
+    case Kind::kCheck:
+      if (item->kind != sim::ItemKind::kCheckBox) return wrong("check box");
+      break;
+    case Kind::kClick:
+      if (item->kind != sim::ItemKind::kPushButton) return wrong("push button");
+      break;
+    case Kind::kBounds:
+      return "the page cannot move the dialog";
+  }
+  return "";
+}
+
+std::shared_ptr<const std::string> Shared(std::string text) {
+  return std::make_shared<const std::string>(std::move(text));
+}
+
+}  // namespace
+
+Reply Reply::Text(int status, std::string contentType, std::string body) {
+  Reply reply;
+  reply.status = status;
+  reply.contentType = std::move(contentType);
+  reply.body = Shared(std::move(body));
+  return reply;
+}
+
+Reply Reply::Error(int status, const std::string& message) {
+  return Text(status, "application/json", json{{"error", message}}.dump());
+}
+
+WebSession::WebSession(sim::Host& host, SessionOptions options)
+    : host_(host), options_(std::move(options)), seed_(options_.seed) {
+  state_ = Shared("{}");
+  picture_ = Shared("");
+}
+
+WebSession::~WebSession() = default;
+
+// --- the host thread ---
+
+void WebSession::Run() {
+  host_.dialogs().SetDriver(this);
+  host_.random().Seed(seed_);
+  const Status status = host_.Startup();
+  lastStatus_ = sim::FormatStatus(status);
+  Publish();
+  while (!quit_) Serve(nullptr);
+  busy_ = true;
+  Publish();
+  host_.Shutdown();
+  host_.dialogs().SetDriver(nullptr);
+  {
+    // Requests still queued are answered: the session is over.
+    std::lock_guard lock(mutex_);
+    finished_ = true;
+    for (auto& task : tasks_) task->reply.set_value(Reply::Error(503, "the session has ended"));
+    tasks_.clear();
+  }
+  Publish();
+}
+
+std::optional<sim::UserAction> WebSession::Next(const sim::DialogModel& dialog, sim::Host&) {
+  busy_ = false;
+  Publish();
+  return Serve(&dialog);
+}
+
+bool WebSession::PageGone() {
+  // Called with the mutex held.
+  if (abandoned_) {
+    abandoned_ = false;
+    return true;
+  }
+  if (owner_.empty() || waiting_ > 0) return false;  // a page waiting for news is there
+  if (Clock::now() - lastSeen_ <= options_.disconnectTimeout) return false;
+  owner_.clear();
+  return true;
+}
+
+std::optional<sim::UserAction> WebSession::Serve(const sim::DialogModel* dialog) {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    if (quit_) {
+      if (dialog == nullptr) return std::nullopt;
+      lock.unlock();
+      Note("the session ended: the dialog \"" + dialog->caption + "\" was cancelled");
+      return CancelOf(*dialog);
+    }
+    // A page that took over from one that went away starts without that
+    // page's dialog; with no dialog open there is nothing to cancel.
+    if (dialog == nullptr) abandoned_ = false;
+    if (dialog != nullptr && PageGone()) {
+      lock.unlock();
+      Note("the page went away: the dialog \"" + dialog->caption + "\" was cancelled");
+      return CancelOf(*dialog);
+    }
+    if (tasks_.empty()) {
+      wake_.wait_for(lock, std::chrono::milliseconds(100));
+      continue;
+    }
+    std::shared_ptr<Task> task = tasks_.front();
+    tasks_.pop_front();
+    lock.unlock();
+    Outcome outcome = task->run(dialog);
+    // The state a page reads after the reply already shows the host at work.
+    if (outcome.action || outcome.then) {
+      busy_ = true;
+      Publish();
+    } else if (outcome.changed) {
+      Publish();
+    }
+    task->reply.set_value(outcome.reply);
+    if (outcome.action) return outcome.action;
+    if (outcome.then) {
+      outcome.then();
+      busy_ = false;
+      Publish();
+    }
+    lock.lock();
+  }
+}
+
+WebSession::Outcome WebSession::RunAction(const sim::DialogModel& dialog, const sim::UserAction& action) {
+  const std::string why = CheckAction(dialog, action);
+  if (!why.empty()) return {Reply::Error(400, why), std::nullopt, nullptr};
+  return {Reply::Text(200, "application/json", R"({"ok":true})"), action, nullptr};
+}
+
+WebSession::Outcome WebSession::RunMenu(const Command& command) {
+  using Kind = Command::Kind;
+  const Reply ok = Reply::Text(200, "application/json", R"({"ok":true})");
+  switch (command.kind) {
+    case Kind::kFilter:
+      Note("");
+      return {ok, std::nullopt, [this] { Finished("\"Quillane...\"", host_.Filter()); }};
+    case Kind::kApplyAgain:
+      Note("");
+      return {ok, std::nullopt, [this] { Finished("\"Apply again\"", host_.Go()); }};
+    case Kind::kAbout:
+      return {ok, std::nullopt, [this] { host_.About(); }};
+    case Kind::kUndo:
+      host_.document().UndoChanges();
+      ++edits_;
+      Note("the last use of the filter was undone");
+      return {ok, std::nullopt, nullptr, true};
+    case Kind::kSeed:
+      seed_ = command.seed;
+      host_.random().Seed(seed_);
+      Note("seed " + std::to_string(seed_));
+      return {ok, std::nullopt, nullptr, true};
+    case Kind::kSelectSymbol:
+      if (!host_.document().SelectSymbol(command.symbol))
+        return {Reply::Error(400, "the document has no symbol " + std::to_string(command.symbol)), std::nullopt,
+                nullptr};
+      ++edits_;
+      Note("");
+      return {ok, std::nullopt, nullptr, true};
+    case Kind::kQuit:
+      Quit();
+      return {ok, std::nullopt, nullptr};
+    case Kind::kAction:
+      break;
+  }
+  return {Reply::Error(400, "not a menu command"), std::nullopt, nullptr};
+}
+
+void WebSession::Note(std::string message) { message_ = std::move(message); }
+
+void WebSession::Finished(const std::string& what, Status status) {
+  lastStatus_ = sim::FormatStatus(status);
+  // A dialog cancelled because the page went away keeps that message.
+  if (status == kCancelled && !message_.empty()) return;
+  if (status == kNoError) Note("");
+  else if (status == kCancelled) Note(what + ": the dialog was cancelled");
+  else Note(what + " failed with status " + lastStatus_);
+}
+
+void WebSession::SyncDialogs() {
+  // Number each dialog as it opens, so that the page tells a new one from
+  // one it shows already.
+  const auto& open = host_.dialogs().openDialogs();
+  const auto same = [&](size_t i) {
+    return serials_[i].model == open[i] && serials_[i].name == open[i]->name &&
+           serials_[i].resourceId == open[i]->resourceId;
+  };
+  size_t kept = 0;
+  while (kept < serials_.size() && kept < open.size() && same(kept)) ++kept;
+  serials_.resize(kept);
+  while (serials_.size() < open.size()) {
+    const sim::DialogModel* model = open[serials_.size()];
+    serials_.push_back({model, model->name, model->resourceId, ++dialogSerial_});
+  }
+}
+
+void WebSession::Publish() {
+  SyncDialogs();
+  const sim::Document& document = host_.document();
+  // The picture is made again only when the document may have changed.
+  const std::string signature = std::to_string(document.art().size()) + "/" +
+                                std::to_string(document.liveArtCount()) + "/" +
+                                std::to_string(document.redrawCount()) + "/" +
+                                std::to_string(document.layers().size()) + "/" +
+                                std::to_string(document.symbols().size()) + "/" + std::to_string(edits_);
+  std::shared_ptr<const std::string> picture;
+  std::string pictureType;
+  if (signature != pictureSignature_) {
+    pictureSignature_ = signature;
+    ++pictureVersion_;
+    if (document.liveArtCount() > options_.canvasThreshold) {
+      pictureKind_ = "canvas";
+      pictureType = "application/octet-stream";
+      picture = Shared(CompactArt(document, frame_, &pictureCount_));
+    } else {
+      pictureKind_ = "svg";
+      pictureType = "image/svg+xml";
+      std::ostringstream svg;
+      sim::WriteSvg(document, svg);
+      picture = Shared(svg.str());
+      pictureCount_ = document.liveArtCount();
+    }
+  }
+
+  json symbols = json::array();
+  for (const sim::Symbol& symbol : document.symbols()) symbols.push_back(symbol.name);
+  json filters = json::array();
+  for (const sim::FilterRecord& filter : host_.filters())
+    if (filter.registered) filters.push_back({{"category", filter.category}, {"title", filter.title}});
+  json dialogs = json::array();
+  for (const OpenDialog& open : serials_) dialogs.push_back(DialogJson(*open.model, open.serial));
+
+  json state = {{"busy", busy_},
+                {"seed", std::to_string(seed_)},
+                {"filters", std::move(filters)},
+                {"dialogs", std::move(dialogs)},
+                {"message", message_},
+                {"status", lastStatus_},
+                {"document",
+                 {{"instances", document.liveCount(sim::ArtKind::kInstance)},
+                  {"groups", document.liveCount(sim::ArtKind::kGroup)},
+                  {"layers", document.layers().size()},
+                  {"symbols", std::move(symbols)},
+                  {"selected", document.currentSymbol()}}},
+                {"picture",
+                 {{"version", pictureVersion_},
+                  {"kind", pictureKind_},
+                  {"count", pictureCount_},
+                  {"frame", {frame_[0], frame_[1], frame_[2], frame_[3]}}}}};
+
+  std::lock_guard lock(mutex_);
+  ++version_;
+  state["version"] = version_;
+  state["finished"] = finished_.load();
+  state_ = Shared(state.dump());
+  if (picture) {
+    picture_ = std::move(picture);
+    pictureType_ = std::move(pictureType);
+  }
+  publishedPicture_ = pictureVersion_;
+  publishedBusy_ = busy_;
+  changed_.notify_all();
+}
+
+// --- any thread ---
+
+Reply WebSession::Post(std::function<Outcome(const sim::DialogModel* dialog)> run) {
+  auto task = std::make_shared<Task>();
+  task->run = std::move(run);
+  std::future<Reply> reply = task->reply.get_future();
+  {
+    std::lock_guard lock(mutex_);
+    if (finished_) return Reply::Error(503, "the session has ended");
+    tasks_.push_back(task);
+  }
+  wake_.notify_all();
+  if (reply.wait_for(kTaskWait) != std::future_status::ready)
+    return Reply::Error(503, "the host is still busy; try again");
+  return reply.get();
+}
+
+Reply WebSession::Claim(const std::string& client) {
+  if (client.empty() || client.size() > 64) return Reply::Error(400, "a client id of 1 to 64 characters is needed");
+  std::lock_guard lock(mutex_);
+  const bool ownerThere = waiting_ > 0 || Clock::now() - lastSeen_ <= options_.disconnectTimeout;
+  if (!owner_.empty() && owner_ != client && ownerThere)
+    return Reply::Error(409, "this session is in use by another page; close it there (or wait until it is gone)");
+  if (!owner_.empty() && owner_ != client) abandoned_ = true;  // the page before it went away
+  owner_ = client;
+  lastSeen_ = Clock::now();
+  return Reply::Text(200, "application/json", json{{"client", client}}.dump());
+}
+
+bool WebSession::Owns(const std::string& client) {
+  std::lock_guard lock(mutex_);
+  if (client.empty() || client != owner_) return false;
+  lastSeen_ = Clock::now();
+  return true;
+}
+
+Reply WebSession::State(uint64_t since, std::chrono::milliseconds wait, std::optional<uint64_t> pictureHeld) {
+  std::unique_lock lock(mutex_);
+  ++waiting_;
+  changed_.wait_for(lock, wait, [&] { return version_ > since || finished_; });
+  if (publishedBusy_ && version_ > since)
+    changed_.wait_for(lock, std::chrono::milliseconds(150), [&] { return !publishedBusy_ || finished_; });
+  --waiting_;
+  lastSeen_ = Clock::now();
+  Reply reply;
+  reply.body = state_;
+  if (pictureHeld && *pictureHeld != publishedPicture_) {
+    std::string padded = *state_;
+    padded.append((4 - padded.size() % 4) % 4, ' ');
+    reply.headers.emplace_back("X-Quillane-State-Length", std::to_string(padded.size()));
+    reply.headers.emplace_back("X-Quillane-Picture", pictureType_.empty() ? "image/svg+xml" : pictureType_);
+    reply.body = Shared(std::move(padded));
+    reply.tail = picture_;
+    reply.contentType = "application/octet-stream";
+  }
+  return reply;
+}
+
+Reply WebSession::Picture() {
+  std::lock_guard lock(mutex_);
+  Reply reply;
+  reply.contentType = pictureType_.empty() ? "image/svg+xml" : pictureType_;
+  reply.body = picture_;
+  return reply;
+}
+
+Reply WebSession::SymbolImage(int64_t index) {
+  return Post([this, index](const sim::DialogModel*) -> Outcome {
+    const auto& symbols = host_.document().symbols();
+    if (index < 0 || index >= static_cast<int64_t>(symbols.size()))
+      return {Reply::Error(404, "the document has no symbol " + std::to_string(index)), std::nullopt, nullptr};
+    return {Reply::Text(200, "image/svg+xml", SymbolSvg(symbols[static_cast<size_t>(index)])), std::nullopt,
+            nullptr};
+  });
+}
+
+Reply WebSession::Submit(const Command& command) {
+  return Post([this, command](const sim::DialogModel* dialog) -> Outcome {
+    if (command.kind == Command::Kind::kAction) {
+      if (dialog == nullptr) return {Reply::Error(409, "no dialog is open"), std::nullopt, nullptr};
+      return RunAction(*dialog, command.action);
+    }
+    if (dialog != nullptr && command.kind != Command::Kind::kQuit)
+      return {Reply::Error(409, "the dialog \"" + dialog->caption + "\" is open: close it first"), std::nullopt,
+              nullptr};
+    return RunMenu(command);
+  });
+}
+
+Reply WebSession::Export(const std::string& format) {
+  return Post([this, format](const sim::DialogModel*) -> Outcome {
+    const sim::Document& document = host_.document();
+    std::ostringstream out;
+    Reply reply;
+    if (format == "svg") {
+      sim::WriteSvg(document, out);
+      reply = Reply::Text(200, "image/svg+xml", out.str());
+    } else if (format == "json") {
+      sim::WriteJson(document, out);
+      reply = Reply::Text(200, "application/json", out.str());
+    } else if (format == "png") {
+      if (!options_.drawPng)
+        return {Reply::Error(501, "this build of quillane cannot write PNG images"), std::nullopt, nullptr};
+      sim::WriteSvg(document, out);
+      std::string png, error;
+      if (!options_.drawPng(out.str(), &png, &error))
+        return {Reply::Error(500, "the PNG image cannot be drawn: " + error), std::nullopt, nullptr};
+      reply = Reply::Text(200, "image/png", std::move(png));
+    } else {
+      return {Reply::Error(404, "no export \"" + format + "\": use svg, json or png"), std::nullopt, nullptr};
+    }
+    reply.fileName = "quillane." + format;
+    return {reply, std::nullopt, nullptr};
+  });
+}
+
+Reply WebSession::Upload(const std::string& fileName, const std::string& text) {
+  if (!options_.readSymbol) return Reply::Error(501, "this build of quillane cannot read SVG files");
+  std::string name = fileName.empty() ? "symbol.svg" : fileName;
+  const size_t slash = name.find_last_of("/\\");
+  if (slash != std::string::npos) name = name.substr(slash + 1);
+  std::string stem = name;
+  const size_t dot = stem.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) stem = stem.substr(0, dot);
+  std::string why;
+  auto symbol = options_.readSymbol(stem, text, &why);
+  if (!symbol) return Reply::Error(400, name + ": " + why);
+  return Post([this, symbol = std::move(*symbol)](const sim::DialogModel* dialog) -> Outcome {
+    if (dialog != nullptr)
+      return {Reply::Error(409, "the dialog \"" + dialog->caption + "\" is open: close it first"), std::nullopt,
+              nullptr};
+    sim::Document& document = host_.document();
+    const uint32_t index = document.AddSymbol(symbol.name, symbol.artwork, symbol.bounds);
+    document.SelectSymbol(static_cast<int32_t>(index));
+    ++edits_;
+    Note("symbol \"" + symbol.name + "\" added and selected");
+    return {Reply::Text(200, "application/json", json{{"symbol", index}}.dump()), std::nullopt, nullptr, true};
+  });
+}
+
+void WebSession::Quit() {
+  quit_ = true;
+  wake_.notify_all();
+}
+
+}  // namespace app::dialog

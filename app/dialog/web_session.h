@@ -1,0 +1,173 @@
+// The stand-in host driven from a web page.
+//
+// The plug-in is only ever called on one thread, the host thread, which runs
+// Run(): start-up, then the page's commands one at a time, then shut-down.
+// The server's threads never touch the host: they hand each request to the
+// host thread as a task and wait for its reply. Inside a modal dialog the
+// host thread waits in Next (this is the dialog manager's DialogDriver) for
+// the page's next action, and carries out the other tasks (exports, state)
+// while it waits.
+//
+// After every change the host thread publishes the state (open dialogs,
+// document summary, picture) under a new version number; the page asks for
+// the state with the version it has and is answered when a newer one is
+// published (long polling).
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/dialog/request_checks.h"
+#include "app/svg_symbols.h"
+#include "sim/host.h"
+#include "sim/user_actions.h"
+
+namespace app::dialog {
+
+// An answer to a request: HTTP status, content type, body.
+struct Reply {
+  int status = 200;
+  std::string contentType = "application/json";
+  std::shared_ptr<const std::string> body;
+  std::string fileName;  // set: sent as a download under this name
+  // Sent after the body: the picture that goes with a state.
+  std::shared_ptr<const std::string> tail;
+  std::vector<std::pair<std::string, std::string>> headers;
+
+  static Reply Text(int status, std::string contentType, std::string body);
+  // {"error": message}
+  static Reply Error(int status, const std::string& message);
+};
+
+struct SessionOptions {
+  // A page that has not been heard from for this long is gone: its dialog
+  // is cancelled and another page may take the session.
+  std::chrono::milliseconds disconnectTimeout{10000};
+  // Documents with more drawable art than this are sent as a compact list
+  // of instances, drawn on a canvas, instead of an SVG picture.
+  size_t canvasThreshold = 2000;
+  uint64_t seed = 0;
+  // Reads an uploaded SVG file into a symbol (nothing, with the reason).
+  std::function<std::optional<SymbolFile>(const std::string& name, const std::string& text, std::string* error)>
+      readSymbol;
+  // Draws the SVG picture into a PNG image (false with the reason).
+  std::function<bool(const std::string& svg, std::string* png, std::string* error)> drawPng;
+};
+
+class WebSession : public sim::DialogDriver {
+ public:
+  WebSession(sim::Host& host, SessionOptions options);
+  ~WebSession() override;
+
+  // --- the host thread ---
+  // Sends start-up, carries out the page's commands until Quit, cancels a
+  // dialog left open, sends shut-down.
+  void Run();
+  std::optional<sim::UserAction> Next(const sim::DialogModel& dialog, sim::Host& host) override;
+
+  // --- any thread ---
+  // Makes client the page that drives the session: 200 with the client id,
+  // or 409 while another page drives it.
+  Reply Claim(const std::string& client);
+  // Whether client drives the session; notes that it was heard from.
+  bool Owns(const std::string& client);
+  // The state as JSON once its version is above `since`, or after `wait`.
+  // A state that shows the host at work is held back a little longer, so
+  // that a quick change is answered once, with its result. When the page
+  // has another picture than the state's (its version differs from
+  // `pictureHeld`, if given), the picture follows the JSON in the body: the
+  // JSON is padded with blanks to a multiple of four bytes, its length
+  // is in the header X-Quillane-State-Length.
+  Reply State(uint64_t since, std::chrono::milliseconds wait, std::optional<uint64_t> pictureHeld = std::nullopt);
+  // The picture of the last published state: SVG text, or the compact list
+  // of art (little-endian float32 records: symbol, a, b, c, d, tx, ty).
+  Reply Picture();
+  // One symbol's artwork as an SVG image of its bounds.
+  Reply SymbolImage(int64_t index);
+  Reply Submit(const Command& command);
+  Reply Export(const std::string& format);
+  Reply Upload(const std::string& fileName, const std::string& text);
+  // Asks the session to end (Ctrl-C, or the page's Quit).
+  void Quit();
+  bool quitting() const { return quit_; }
+  // Called once the session has ended and no more tasks will run.
+  bool finished() const { return finished_; }
+
+ private:
+  struct Outcome {
+    Reply reply;
+    std::optional<sim::UserAction> action;  // the user's next action in the open dialog
+    std::function<void()> then;             // work that goes on after the reply
+    bool changed = false;                   // the state changed: publish it before the reply
+  };
+  struct Task {
+    std::function<Outcome(const sim::DialogModel* dialog)> run;
+    std::promise<Reply> reply;
+  };
+
+  // Waits for tasks and carries them out; in a dialog, returns the user's
+  // next action (or the cancellation of a page that went away).
+  std::optional<sim::UserAction> Serve(const sim::DialogModel* dialog);
+  Reply Post(std::function<Outcome(const sim::DialogModel* dialog)> run);
+  Outcome RunMenu(const Command& command);
+  Outcome RunAction(const sim::DialogModel& dialog, const sim::UserAction& action);
+  bool PageGone();
+  void SyncDialogs();
+  void Publish();
+  void Note(std::string message);
+  // Notes how a use of the filter ended.
+  void Finished(const std::string& what, Status status);
+
+  sim::Host& host_;
+  SessionOptions options_;
+
+  std::mutex mutex_;
+  std::condition_variable wake_;     // a task or a quit for the host thread
+  std::condition_variable changed_;  // a new state for the pages waiting on one
+  std::deque<std::shared_ptr<Task>> tasks_;
+  std::atomic<bool> quit_{false};
+  std::atomic<bool> finished_{false};
+  std::string owner_;
+  bool abandoned_ = false;  // the owner went away and another page took over
+  int waiting_ = 0;         // state requests waiting for news
+  std::chrono::steady_clock::time_point lastSeen_;
+  uint64_t version_ = 0;
+  std::shared_ptr<const std::string> state_;
+  std::shared_ptr<const std::string> picture_;
+  std::string pictureType_;
+  uint64_t publishedPicture_ = 0;
+  bool publishedBusy_ = false;
+
+  // Host thread only.
+  bool busy_ = false;
+  uint64_t seed_ = 0;
+  uint64_t edits_ = 0;  // changes made to the document outside the plug-in
+  uint64_t pictureVersion_ = 0;
+  std::string pictureSignature_;
+  std::string pictureKind_;
+  double frame_[4] = {0, 0, 0, 0};
+  size_t pictureCount_ = 0;
+  std::string message_;
+  std::string lastStatus_;
+  uint64_t dialogSerial_ = 0;
+  struct OpenDialog {
+    const sim::DialogModel* model;
+    std::string name;
+    int32_t resourceId;
+    uint64_t serial;
+  };
+  std::vector<OpenDialog> serials_;  // the open dialogs, outermost first
+};
+
+}  // namespace app::dialog

@@ -1,0 +1,160 @@
+"""The plug-in's parameter dialog worked in the page, as a person would."""
+
+import json
+
+from conftest import render
+
+
+def spin(page, item_id):
+    field = page.item(item_id)
+    return field.get_attribute("value"), field.get_attribute("min"), field.get_attribute("max")
+
+
+def test_dialog_opens_with_its_items_and_values(start_server, browser):
+    page = browser(start_server("--seed", "1"))
+    filters = page.find("[data-role=filter-list]").get_attribute("textContent")
+    assert "Nerith <Create>" in filters and "Quillane..." in filters
+    dialog = page.open_filter()
+    assert dialog.get_attribute("data-dialog") == "Zorv_Quillane"
+    ids = [int(e.get_attribute("data-item")) for e in dialog.find_elements("css selector", "[data-item]")]
+    assert len(ids) == 38
+    assert {1, 2, 3, 4, 16, 30, 40, 50, 51, 52} <= set(ids)
+    # The values and ranges the plug-in gives its items on the first page.
+    assert spin(page, 4) == ("10", "1", "200")
+    assert spin(page, 5) == ("100", "-2000", "2000")
+    assert spin(page, 16) == ("0", "0", "25")
+    assert page.item(3).is_selected()  # Preview
+    assert page.item(1).text == "OK" and page.item(2).text == "Cancel"
+    pages = [o.text.strip() for o in page.item(50).find_elements("css selector", "option")]
+    assert pages == ["Headline settings", "Layer factor settings", "Basic row settings"]
+    assert len(page.item(52).find_elements("css selector", "option")) == 18
+    # The preview of the opening values: ten instances.
+    page.wait_art_count(10)
+
+
+def test_typed_value_previews_ok_keeps_it_and_undo_takes_back_a_use(start_server, browser):
+    page = browser(start_server("--seed", "1"))
+    page.open_filter()
+    page.type_value(4, 25)
+    page.wait_art_count(25)
+    assert page.item(4).get_attribute("value") == "25"
+    # Outside the range: the dialog keeps the value within it, as the host does.
+    page.type_value(4, 500)
+    page.wait_art_count(200)
+    assert page.item(4).get_attribute("value") == "200"
+    page.type_value(4, 25)
+    page.wait_art_count(25)
+    page.click_item(1)
+    page.wait_no_dialog()
+    page.wait_art_count(25)
+    page.command("undo")
+    page.wait_art_count(0)
+    # Apply again: the go message alone, with the kept parameters, twice;
+    # undo takes back the last use only.
+    page.command("apply-again")
+    page.wait_art_count(25)
+    page.command("apply-again")
+    page.wait_art_count(50)
+    page.command("undo")
+    page.wait_art_count(25)
+
+
+def test_preset_sets_the_values(start_server, browser):
+    page = browser(start_server("--seed", "1"))
+    page.open_filter()
+    page.select_entry(52, "Equal row column grid")
+    page.wait_art_count(100)
+    assert spin(page, 4)[0] == "10"
+    page.select_entry(50, "Basic row settings")
+    page.wait(lambda d: spin(page, 4)[0] == "10", message="the grid has 10 rows")
+
+
+def test_page_switch_changes_the_ranges(start_server, browser):
+    page = browser(start_server("--seed", "1"))
+    page.open_filter()
+    assert spin(page, 4) == ("10", "1", "200")
+    page.select_entry(50, "Layer factor settings")
+    page.wait(lambda d: spin(page, 4) == ("0", "-50", "50"), message="the layer page's range")
+    page.select_entry(50, "Basic row settings")
+    page.wait(lambda d: spin(page, 4) == ("1", "1", "200"), message="the row page's range")
+
+
+def test_shuffle_draws_again(start_server, browser):
+    page = browser(start_server("--seed", "1"))
+    page.open_filter()
+    page.type_value(15, 40)  # jitter angle: the draws show
+    page.wait(lambda d: page.state()["dialogs"][0]["items"] and not page.busy())
+    page.wait_quiet()
+    before = page.fetch("/api/picture")
+    page.click_item(40)
+    page.wait(lambda d: page.fetch("/api/picture") != before, message="Shuffle did not redraw")
+    assert page.art_count() == 10
+
+
+def test_cancel_leaves_the_document_as_it_was(start_server, browser):
+    page = browser(start_server("--seed", "3"))
+    page.open_filter()
+    page.type_value(4, 7)
+    page.wait_art_count(7)
+    page.click_item(1)
+    page.wait_no_dialog()
+    before = page.fetch("/api/export/json")
+    page.open_filter()
+    page.type_value(4, 30)
+    page.wait_art_count(37)  # the earlier art stays; the preview adds its own
+    page.click_item(2)
+    page.wait_no_dialog()
+    page.wait_art_count(7)
+    assert page.fetch("/api/export/json") == before
+
+
+def test_exports_are_the_bytes_render_writes(start_server, browser):
+    page = browser(start_server("--seed", "1"))
+    seed = page.find("[data-role=seed]")
+    seed.clear()
+    seed.send_keys("7")
+    page.find('[data-command="seed"]').click()
+    page.wait(lambda d: page.state()["seed"] == "7")
+    page.open_filter()
+    page.type_value(4, 25)
+    page.wait_art_count(25)
+    page.click_item(1)
+    page.wait_no_dialog()
+    expected = render("--set", "symbols=25", "--seed", "7")
+    assert page.download("export-json", "quillane.json") == expected["json"]
+    assert page.download("export-svg", "quillane.svg") == expected["svg"]
+    assert page.download("export-png", "quillane.png") == expected["png"]
+    document = json.loads(expected["json"])
+    assert sum(len(layer["art"]) for layer in document["layers"]) == 25
+
+
+def test_about_box_shows_and_closes(start_server, browser):
+    page = browser(start_server("--seed", "1"))
+    page.command("about")
+    dialog = page.wait_dialog()
+    texts = [e.text for e in dialog.find_elements("css selector", "[data-kind=static]")]
+    assert any("Quillane" in t for t in texts), texts
+    buttons = dialog.find_elements("css selector", "button[data-item]")
+    buttons[0].click()
+    page.wait_no_dialog()
+
+
+def test_large_documents_are_drawn_on_the_canvas(start_server, browser):
+    page = browser(start_server("--seed", "1", "--canvas-threshold", "100"))
+    page.open_filter()
+    assert page.find("[data-role=picture]").is_displayed()
+    page.type_value(4, 150)
+    page.wait_art_count(150)
+    page.wait(lambda d: page.find("[data-role=canvas]").is_displayed(), message="the canvas is not shown")
+    assert not page.find("[data-role=picture]").is_displayed()
+    # The canvas shows the art: it is not blank.
+    painted = page.driver.execute_script("""
+        const canvas = document.querySelector('[data-role=canvas]');
+        const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        let painted = 0;
+        for (let i = 3; i < data.length; i += 4) if (data[i] > 0) painted++;
+        return painted;""")
+    assert painted > 1000
+    page.type_value(4, 20)
+    page.wait_art_count(20)
+    page.wait(lambda d: page.find("[data-role=picture]").is_displayed(), message="the SVG picture is not back")

@@ -1,0 +1,228 @@
+// The dialog server's handling of requests: what it refuses, with which
+// status and message, and that the session goes on after a refusal.
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <thread>
+
+#include "app/dialog/request_checks.h"
+#include "app/dialog/web_server.h"
+#include "app/dialog/web_session.h"
+
+namespace app::dialog {
+namespace {
+
+using nlohmann::json;
+
+struct CommandCase {
+  const char* name;
+  const char* body;
+  const char* error;  // empty: accepted
+};
+
+class ParseCommandTest : public testing::TestWithParam<CommandCase> {};
+
+TEST_P(ParseCommandTest, AcceptsCommandsAndExplainsRefusals) {
+  std::string error;
+  const auto command = ParseCommand(GetParam().body, &error);
+  if (std::string(GetParam().error).empty()) {
+    EXPECT_TRUE(command.has_value()) << error;
+  } else {
+    EXPECT_FALSE(command.has_value());
+    EXPECT_EQ(error, GetParam().error);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, ParseCommandTest,
+    testing::Values(
+        CommandCase{"Set", R"({"action":"set","item":4,"value":25.5})", ""},
+        CommandCase{"Select", R"({"action":"select","item":52,"index":3})", ""},
+        CommandCase{"Check", R"({"action":"check","item":30,"on":false})", ""},
+        CommandCase{"Click", R"({"action":"click","item":1})", ""},
+        CommandCase{"Seed", R"({"menu":"seed","seed":7})", ""},
+        CommandCase{"NoSymbol", R"({"menu":"select-symbol","symbol":-1})", ""},
+        CommandCase{"NotJson", R"({"action":)", "the request body is not valid JSON"},
+        CommandCase{"NotObject", R"([1,2])", "the request body must be a JSON object"},
+        CommandCase{"Neither", R"({"item":4})", "the request must name either an \"action\" or a \"menu\" command"},
+        CommandCase{"Both", R"({"action":"click","menu":"undo","item":1})",
+                    "the request must name either an \"action\" or a \"menu\" command"},
+        CommandCase{"UnknownAction", R"({"action":"drag","item":4})",
+                    "unknown action \"drag\": use set, select, check or click"},
+        CommandCase{"ItemNotNumber", R"({"action":"click","item":"OK"})",
+                    "\"item\" must be the item's id, a whole number"},
+        CommandCase{"ItemFraction", R"({"action":"click","item":1.5})",
+                    "\"item\" must be the item's id, a whole number"},
+        CommandCase{"SetText", R"({"action":"set","item":4,"value":"25"})", "set: \"value\" must be a number"},
+        CommandCase{"SetMissing", R"({"action":"set","item":4})", "set: \"value\" must be a number"},
+        CommandCase{"SelectNegative", R"({"action":"select","item":52,"index":-1})",
+                    "select: \"index\" must be an entry's index, a whole number from 0"},
+        CommandCase{"CheckNumber", R"({"action":"check","item":30,"on":1})", "check: \"on\" must be true or false"},
+        CommandCase{"UnknownMenu", R"({"menu":"format-disk"})",
+                    "unknown menu command \"format-disk\": use filter, apply-again, undo, about, seed, "
+                    "select-symbol or quit"},
+        CommandCase{"SeedNegative", R"({"menu":"seed","seed":-3})",
+                    "seed: \"seed\" must be a whole number from 0 to 999999999999999999"}),
+    [](const testing::TestParamInfo<CommandCase>& tested) { return tested.param.name; });
+
+TEST(HostHeaderTest, OnlyLoopbackNamesWithThePort) {
+  EXPECT_TRUE(HostHeaderAllowed("127.0.0.1:8080", 8080));
+  EXPECT_TRUE(HostHeaderAllowed("LocalHost:8080", 8080));
+  EXPECT_FALSE(HostHeaderAllowed("127.0.0.1:8081", 8080));
+  EXPECT_FALSE(HostHeaderAllowed("127.0.0.1", 8080));
+  EXPECT_FALSE(HostHeaderAllowed("example.com:8080", 8080));
+  EXPECT_FALSE(HostHeaderAllowed("localhost.example.com:8080", 8080));
+  EXPECT_FALSE(HostHeaderAllowed("", 8080));
+}
+
+TEST(TokenTest, MatchesOnlyTheWholeToken) {
+  const std::string token = MakeToken();
+  EXPECT_EQ(token.size(), 32u);
+  EXPECT_NE(token, MakeToken());
+  EXPECT_TRUE(TokenMatches(token, token));
+  EXPECT_FALSE(TokenMatches(token.substr(0, 31), token));
+  EXPECT_FALSE(TokenMatches("", token));
+  EXPECT_FALSE(TokenMatches("", ""));
+}
+
+// A session with its server on a free port, the host running on its own
+// thread, as the command runs them.
+class DialogServerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(host_.LoadModule(QUILLANE_MODULE_PATH, &error)) << error;
+    SessionOptions options;
+    options.seed = 1;
+    options.disconnectTimeout = std::chrono::milliseconds(60000);
+    session_ = std::make_unique<WebSession>(host_, options);
+    server_ = std::make_unique<WebServer>(*session_, token_);
+    port_ = server_->Bind(0, &error);
+    ASSERT_GT(port_, 0) << error;
+    serving_ = std::thread([this] { server_->Listen(); });
+    hosting_ = std::thread([this] { session_->Run(); });
+    client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
+  }
+
+  void TearDown() override {
+    if (session_) session_->Quit();
+    if (hosting_.joinable()) hosting_.join();
+    if (server_) server_->Stop();
+    if (serving_.joinable()) serving_.join();
+  }
+
+  httplib::Headers Headers(const std::string& client = "page") const {
+    return {{"X-Quillane-Token", token_}, {"X-Quillane-Client", client}};
+  }
+  httplib::Result Command(const std::string& body, const std::string& client = "page") {
+    return client_->Post("/api/command", Headers(client), body, "application/json");
+  }
+  json State() {
+    auto result = client_->Get("/api/state?since=0", Headers());
+    return json::parse(result->body);
+  }
+  // Waits until the host thread has carried out what was sent.
+  json Settled() {
+    for (int i = 0; i < 200; ++i) {
+      json state = State();
+      if (!state["busy"].get<bool>()) return state;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return State();
+  }
+
+  static std::string ErrorOf(const httplib::Result& result) { return json::parse(result->body)["error"]; }
+
+  std::ostream null_{nullptr};
+  sim::Host host_{null_};
+  std::string token_ = MakeToken();
+  std::unique_ptr<WebSession> session_;
+  std::unique_ptr<WebServer> server_;
+  int port_ = 0;
+  std::thread serving_, hosting_;
+  std::unique_ptr<httplib::Client> client_;
+};
+
+TEST_F(DialogServerTest, RefusesRequestsWithoutTokenOrWithAnotherHost) {
+  EXPECT_EQ(client_->Get("/")->status, 403);
+  EXPECT_EQ(client_->Get(("/?token=" + token_ + "x").c_str())->status, 403);
+  EXPECT_EQ(client_->Get(("/?token=" + token_).c_str())->status, 200);
+  httplib::Headers rebinding = {{"Host", "attacker.example:" + std::to_string(port_)}};
+  EXPECT_EQ(client_->Get(("/?token=" + token_).c_str(), rebinding)->status, 403);
+  // The API too, before any page has claimed it.
+  EXPECT_EQ(client_->Post("/api/claim", {{"X-Quillane-Client", "page"}}, "", "text/plain")->status, 403);
+}
+
+TEST_F(DialogServerTest, OnePageDrivesTheSession) {
+  ASSERT_EQ(client_->Post("/api/claim", Headers("page"), "", "text/plain")->status, 200);
+  const auto second = client_->Post("/api/claim", Headers("other"), "", "text/plain");
+  EXPECT_EQ(second->status, 409);
+  EXPECT_NE(ErrorOf(second).find("in use"), std::string::npos);
+  EXPECT_EQ(Command(R"({"menu":"filter"})", "other")->status, 409);
+  EXPECT_EQ(client_->Get("/api/state", Headers("other"))->status, 409);
+  EXPECT_EQ(client_->Get("/api/state", Headers("page"))->status, 200);
+}
+
+TEST_F(DialogServerTest, BadCommandsGet400AndTheSessionGoesOn) {
+  ASSERT_EQ(client_->Post("/api/claim", Headers(), "", "text/plain")->status, 200);
+  // An action without a dialog, a menu command inside one.
+  auto result = Command(R"({"action":"click","item":1})");
+  EXPECT_EQ(result->status, 409);
+  EXPECT_EQ(ErrorOf(result), "no dialog is open");
+  ASSERT_EQ(Command(R"({"menu":"filter"})")->status, 200);
+  json state = Settled();
+  ASSERT_EQ(state["dialogs"].size(), 1u);
+  EXPECT_EQ(state["dialogs"][0]["items"].size(), 38u);
+  EXPECT_EQ(Command(R"({"menu":"about"})")->status, 409);
+
+  struct Bad {
+    const char* body;
+    const char* error;
+  } const bad[] = {
+      {R"({"action":"set","item":4,)", "the request body is not valid JSON"},
+      {R"({"action":"set","item":99,"value":3})", "the dialog \"Quillane (11) Plug-in\" has no item 99"},
+      {R"({"action":"check","item":4,"on":true})", "item 4 is a spin edit, not a check box"},
+      {R"({"action":"set","item":30,"value":1})", "item 30 is a check box, not a spin edit"},
+      {R"({"action":"select","item":52,"index":18})", "popup 52 has no entry 18 (it has 18)"},
+      {R"({"action":"set","item":4,"value":true})", "set: \"value\" must be a number"},
+  };
+  for (const Bad& each : bad) {
+    result = Command(each.body);
+    EXPECT_EQ(result->status, 400) << each.body;
+    EXPECT_EQ(ErrorOf(result), each.error) << each.body;
+  }
+  const std::string huge = R"({"action":"click","item":1,"pad":")" + std::string(kMaxCommandBytes, 'x') + "\"}";
+  EXPECT_EQ(Command(huge)->status, 413);
+
+  // The dialog is still open and takes the next action.
+  ASSERT_EQ(Command(R"({"action":"set","item":4,"value":25})")->status, 200);
+  state = Settled();
+  EXPECT_EQ(state["document"]["instances"], 25);
+  ASSERT_EQ(Command(R"({"action":"click","item":1})")->status, 200);
+  state = Settled();
+  EXPECT_TRUE(state["dialogs"].empty());
+  EXPECT_EQ(state["document"]["instances"], 25);
+}
+
+TEST_F(DialogServerTest, UploadsAreCappedAndCheckedAsSymbols) {
+  ASSERT_EQ(client_->Post("/api/claim", Headers(), "", "text/plain")->status, 200);
+  const std::string big(kMaxUploadBytes + 1, ' ');
+  EXPECT_EQ(client_->Post("/api/symbols?name=big.svg", Headers(), big, "image/svg+xml")->status, 413);
+  // This session reads no SVG files: it was given no reader.
+  const auto result = client_->Post("/api/symbols?name=a.svg", Headers(), "<svg/>", "image/svg+xml");
+  EXPECT_EQ(result->status, 501);
+}
+
+TEST_F(DialogServerTest, QuitEndsTheSession) {
+  ASSERT_EQ(client_->Post("/api/claim", Headers(), "", "text/plain")->status, 200);
+  ASSERT_EQ(Command(R"({"menu":"quit"})")->status, 200);
+  hosting_.join();
+  EXPECT_TRUE(session_->finished());
+  EXPECT_TRUE(host_.Leftovers().empty());
+  EXPECT_TRUE(json::parse(client_->Get("/api/state?since=0", Headers())->body)["finished"].get<bool>());
+}
+
+}  // namespace
+}  // namespace app::dialog
