@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "record/dialog_items.h"
 #include "record/param_table.h"
 #include "sim/stored_record.h"
 
@@ -149,8 +150,10 @@ void ParamsDialogTest::NewSession() {
 void ParamsDialogTest::Observe(sim::Op op) {
   sim::Host& h = host();
   Call call{op, h.journal().lines().size(), std::nullopt, h.dialogs().notifyDepth()};
-  const auto& open = h.dialogs().openDialogs();
-  if (!open.empty() && open.back()->userData != nullptr) call.record = RecordOf(*open.back());
+  // Only the parameter dialog's user data is the record (an error report
+  // opens a dialog of its own).
+  for (const sim::DialogModel* dialog : h.dialogs().openDialogs())
+    if (dialog->name == kParamsDialogName && dialog->userData != nullptr) call.record = RecordOf(*dialog);
   calls_.push_back(std::move(call));
   if (atCall) atCall(op, h);
 }

@@ -36,7 +36,8 @@ struct Event {
                                      // message markers and "!" lines
   int32_t item = -1;                 // the item an item, list or entry call names (for
                                      // lists and entries, the popup's id); -1 for none
-  std::optional<ParamBlock> record;  // the open dialog's record at the start of the call
+  std::optional<ParamBlock> record;  // the parameter dialog's record at the start of the
+                                     // call, while that dialog is open
   int depth = 0;                     // notify procedures running at the call
   bool user = false;                 // a user action begins here ("! user ...", or the
                                      // default button pressed when the user is done)
