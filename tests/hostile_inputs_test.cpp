@@ -44,8 +44,9 @@ TEST(HostileSymbolFiles, SizesBeyondSinglePrecisionAreRefused) {
   for (const char* size : kSizes) {
     SCOPED_TRACE(size);
     const std::string folder = test::TestFolder();
-    test::WriteFile(folder + "/huge.svg",
-                    std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" ") + size + "><rect width=\"1\" height=\"1\"/></svg>");
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" ";
+    svg.append(size).append("><rect width=\"1\" height=\"1\"/></svg>");
+    test::WriteFile(folder + "/huge.svg", svg);
     const test::CommandResult result = test::RunQuillane(
         "render --seed 1 --symbols " + test::ShellQuoted(folder + "/huge.svg") + " -o " +
         test::ShellQuoted(folder + "/out.svg"));

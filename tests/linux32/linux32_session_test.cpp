@@ -126,7 +126,7 @@ TEST_P(Linux32SessionTest, GivesThisBuildsOutputAndDocument) {
 
 INSTANTIATE_TEST_SUITE_P(Sessions, Linux32SessionTest,
                          ::testing::Values("default_go", "dialog_preset", "jitter_seed", "break_link", "failure"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& tested) { return std::string(tested.param); });
 
 // The 32-bit command renders a preset the same way: the same SVG picture.
 TEST(Linux32Render, DrawsThisBuildsPicture) {

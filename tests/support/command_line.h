@@ -59,8 +59,9 @@ inline CommandResult RunQuillane(const std::string& arguments) {
   static int count = 0;
   const std::string errPath = ::testing::TempDir() + "/quillane-stderr-" + std::to_string(getpid()) + "-" +
                               std::to_string(count++) + ".txt";
-  const std::string command =
-      std::string(QUILLANE_COMMAND_PATH) + " " + arguments + " < /dev/null 2> '" + errPath + "'";
+  // Appended piece by piece: GCC 12 warns falsely about a chain of + here.
+  std::string command = QUILLANE_COMMAND_PATH;
+  command.append(" ").append(arguments).append(" < /dev/null 2> '").append(errPath).append("'");
   CommandResult result;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return result;
