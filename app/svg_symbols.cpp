@@ -18,7 +18,7 @@
 namespace app {
 
 namespace {
-constexpr const char* kCannotRead = "this build of quillane cannot read SVG files (it was built without pugixml)";
+[[maybe_unused]] constexpr const char* kCannotRead = "this build of quillane cannot read SVG files (it was built without pugixml)";
 }  // namespace
 
 void LoadSymbols(sim::Document& document, const std::vector<SymbolFile>& symbols) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "record/param_block.h"
+#include "record/param_table.h"
 #include "sim/host.h"
 #include "sim/stored_record.h"
 

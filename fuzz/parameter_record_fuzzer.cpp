@@ -11,6 +11,7 @@
 #include <string>
 
 #include "record/param_block.h"
+#include "record/param_table.h"
 #include "sim/host.h"
 #include "sim/stored_record.h"
 
