@@ -27,9 +27,13 @@ else
 BUILD_DIR ?= build
 WINDOWS ?= 1
 endif
-# CI (which sets CI) treats warnings as errors.
+# CI (which sets CI) treats warnings as errors in the plain build. The
+# sanitizer build is left out: GCC 12's instrumented code gives false
+# warnings inside the standard library (std::regex, std::function).
 ifneq ($(CI),)
+ifneq ($(SANITIZE),1)
 CMAKE_FLAGS += -DQUILLANE_WERROR=ON
+endif
 endif
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
