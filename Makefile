@@ -30,11 +30,8 @@ endif
 # CI (which sets CI) treats warnings as errors in the plain build. The
 # sanitizer build is left out: GCC 12's instrumented code gives false
 # warnings inside the standard library (std::regex, std::function).
-ifneq ($(CI),)
-ifneq ($(SANITIZE),1)
-CMAKE_FLAGS += -DQUILLANE_WERROR=ON
-endif
-endif
+WERROR := $(if $(CI),$(if $(filter 1,$(SANITIZE)),OFF,ON),OFF)
+CMAKE_FLAGS += -DQUILLANE_WERROR=$(WERROR)
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 TEST_FUZZ_SECONDS ?= 4
