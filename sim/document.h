@@ -145,9 +145,15 @@ class Document {
   // first, back to front within a layer.
   template <typename F>
   void ForEachArt(F&& f) const {
-    for (uint32_t l = 0; l < layers_.size(); ++l)
-      for (uint32_t index : layers_[l].paintOrder)
-        if (art_[index].alive) f(l, index, art_[index]);
+    for (uint32_t l = 0; l < layers_.size(); ++l) ForEachArtOfLayer(l, [&](uint32_t index, const Art& art) {
+        f(l, index, art);
+      });
+  }
+  // The live art of one layer, back to front: f(index, art).
+  template <typename F>
+  void ForEachArtOfLayer(uint32_t layer, F&& f) const {
+    for (uint32_t index : layers_[layer].paintOrder)
+      if (art_[index].alive) f(index, art_[index]);
   }
 
   // --- handles: opaque to the plug-in, checked when they come back ---

@@ -60,15 +60,12 @@ void WriteJson(const Document& document, std::ostream& stream) {
   }
   out << "],\n\"layers\":[";
   const auto& layers = document.layers();
-  const auto& pool = document.art();
-  for (size_t l = 0; l < layers.size(); ++l) {
+  for (uint32_t l = 0; l < layers.size(); ++l) {
     out << (l ? ",\n" : "\n") << "{\"name\":";
     String(out, layers[l].name);
     out << ",\"art\":[";
     bool first = true;
-    for (uint32_t index : layers[l].paintOrder) {
-      const Art& art = pool[index];
-      if (!art.alive) continue;
+    document.ForEachArtOfLayer(l, [&](uint32_t, const Art& art) {
       out << (first ? "\n" : ",\n");
       first = false;
       out << (art.kind == ArtKind::kInstance ? "{\"kind\":\"instance\",\"symbol\":" : "{\"kind\":\"group\",\"symbol\":");
@@ -86,7 +83,7 @@ void WriteJson(const Document& document, std::ostream& stream) {
       out << ',';
       Number(out, m.ty);
       out << "]}";
-    }
+    });
     out << "]}";
   }
   out << "]}\n";

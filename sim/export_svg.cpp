@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "sim/export_file.h"
+#include "sim/page_frame.h"
 #include "sim/real_math.h"
+#include "sim/symbol_artwork.h"
 
 namespace sim {
 namespace {
@@ -29,11 +31,6 @@ void Attribute(TextSink& out, const std::string& text) {
   out << std::string_view(text).substr(start);
 }
 
-bool Finite(const RealMatrix& m) {
-  return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
-         std::isfinite(m.tx) && std::isfinite(m.ty);
-}
-
 void Matrix(TextSink& out, const RealMatrix& m) {
   const Real values[] = {m.a, m.b, m.c, m.d, m.tx, m.ty};
   out << "matrix(";
@@ -46,52 +43,23 @@ void Matrix(TextSink& out, const RealMatrix& m) {
 
 // The symbol's artwork (y down) in the symbol's frame with y up, centred
 // on the origin: (x, y) -> (x - cx, -y - cy).
-void CenteredArtwork(TextSink& out, const Symbol& symbol) {
+void CenteredArtwork(TextSink& out, const Symbol& symbol, std::string_view prefix) {
   out << "<g transform=\"matrix(1 0 0 -1 ";
   out.Real(0.0f - symbol.centerX());
   out << ' ';
   out.Real(0.0f - symbol.centerY());
-  out << ")\">" << std::string_view(symbol.artwork) << "</g>";
+  out << ")\">";
+  PutArtwork(out, symbol.artwork, prefix);
+  out << "</g>";
 }
 
-struct Frame {
-  double left = std::numeric_limits<double>::infinity();
-  double bottom = std::numeric_limits<double>::infinity();
-  double right = -std::numeric_limits<double>::infinity();
-  double top = -std::numeric_limits<double>::infinity();
-  void Add(PointD p) {
-    left = std::min(left, p.x);
-    right = std::max(right, p.x);
-    bottom = std::min(bottom, p.y);
-    top = std::max(top, p.y);
-  }
-  bool empty() const { return !(left <= right); }
-};
-
-// The page rectangle that holds every drawable art.
-Frame ArtFrame(const Document& document) {
-  // Each symbol's bounds, relative to its centre.
-  std::vector<Bounds> local;
-  local.reserve(document.symbols().size());
-  for (const Symbol& symbol : document.symbols())
-    local.push_back({symbol.bounds.left - symbol.centerX(), symbol.bounds.bottom - symbol.centerY(),
-                     symbol.bounds.right - symbol.centerX(), symbol.bounds.top - symbol.centerY()});
-  Frame frame;
-  document.ForEachArt([&](uint32_t, uint32_t, const Art& art) {
-    if (!Finite(art.matrix)) return;
-    const Bounds& b = local[art.symbol];
-    frame.Add(Apply(art.matrix, b.left, b.bottom));
-    frame.Add(Apply(art.matrix, b.right, b.bottom));
-    frame.Add(Apply(art.matrix, b.left, b.top));
-    frame.Add(Apply(art.matrix, b.right, b.top));
-  });
-  return frame;
-}
+// The prefix of the names in symbol i's definition.
+std::string SymbolPrefix(size_t i) { return "s" + std::to_string(i) + "-"; }
 
 }  // namespace
 
 void WriteSvg(const Document& document, std::ostream& stream) {
-  Frame frame = ArtFrame(document);
+  PageFrame frame = ArtFrame(document);
   if (frame.empty()) frame = {0, 0, 0, 0};
   const double width = frame.right - frame.left + 2 * kSvgMargin;
   const double height = frame.top - frame.bottom + 2 * kSvgMargin;
@@ -120,21 +88,20 @@ void WriteSvg(const Document& document, std::ostream& stream) {
     out << "\" data-name=\"";
     Attribute(out, symbols[i].name);
     out << "\" overflow=\"visible\">";
-    CenteredArtwork(out, symbols[i]);
+    CenteredArtwork(out, symbols[i], SymbolPrefix(i));
     out << "</symbol>\n";
   }
   out << "</defs>\n<g transform=\"scale(1 -1)\">\n";
   const auto& layers = document.layers();
-  const auto& pool = document.art();
-  for (size_t l = 0; l < layers.size(); ++l) {
+  size_t copies = 0;  // plain artwork written so far: each copy's names get a prefix of their own
+  for (uint32_t l = 0; l < layers.size(); ++l) {
     out << "<g id=\"layer-";
     out.Integer(static_cast<long long>(l + 1));
     out << "\" data-name=\"";
     Attribute(out, layers[l].name);
     out << "\">\n";
-    for (uint32_t index : layers[l].paintOrder) {
-      const Art& art = pool[index];
-      if (!art.alive || !Finite(art.matrix)) continue;
+    document.ForEachArtOfLayer(l, [&](uint32_t, const Art& art) {
+      if (!Drawable(art)) return;
       if (art.kind == ArtKind::kInstance) {
         out << "<use xlink:href=\"#symbol-";
         out.Integer(art.symbol);
@@ -145,10 +112,12 @@ void WriteSvg(const Document& document, std::ostream& stream) {
         out << "<g transform=\"";
         Matrix(out, art.matrix);
         out << "\">";
-        CenteredArtwork(out, symbols[art.symbol]);
+        const Symbol& symbol = symbols[art.symbol];
+        const bool named = symbol.artwork.find(kIdMark) != std::string::npos;
+        CenteredArtwork(out, symbol, named ? SymbolPrefix(art.symbol) + "c" + std::to_string(++copies) + "-" : "");
         out << "</g>\n";
       }
-    }
+    });
     out << "</g>\n";
   }
   out << "</g>\n</svg>\n";

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <vector>
 
+#include "sim/symbol_artwork.h"
+
 namespace app::dialog {
 namespace {
 
@@ -143,15 +145,6 @@ std::string CompactArt(const sim::Document& document, double frame[4], size_t* c
   return out;
 }
 
-std::string SymbolSvg(const sim::Symbol& symbol) {
-  std::ostringstream out;
-  out.precision(9);
-  const double width = std::max<double>(symbol.bounds.right - symbol.bounds.left, 1e-3);
-  const double height = std::max<double>(symbol.bounds.top - symbol.bounds.bottom, 1e-3);
-  out << "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" viewBox=\""
-      << symbol.bounds.left << ' ' << -symbol.bounds.top << ' ' << width << ' ' << height << "\" width=\""
-      << width << "\" height=\"" << height << "\" overflow=\"visible\">" << symbol.artwork << "</svg>";
-  return out.str();
-}
+std::string SymbolSvg(const sim::Symbol& symbol) { return sim::SymbolImage(symbol, "s-"); }
 
 }  // namespace app::dialog

@@ -1,0 +1,24 @@
+// A design: what fixes an arrangement. The same values entered into the
+// filter's dialog and the same seed of the host's random source give the
+// same document, so every output records them and can be rendered again
+// from them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+struct DesignValue {
+  std::string name;  // the parameter's name as quillane render --set takes it ("gap.x", "row:symbols")
+  std::string text;  // its value as --set takes it ("30", "on", "fill alternate slots")
+};
+
+struct Design {
+  uint64_t seed = 0;
+  std::vector<DesignValue> values;   // every parameter, in the order quillane params lists them
+  std::vector<std::string> symbols;  // the document's symbols, by name, in document order
+};
+
+}  // namespace sim
