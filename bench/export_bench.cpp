@@ -55,12 +55,12 @@ const sim::Document& MillionInstances(bool plain) {
   return doc;
 }
 
-template <void (*Write)(const sim::Document&, std::ostream&)>
+template <void (*Write)(const sim::Document&, std::ostream&, const sim::Design*)>
 void BM_Export(benchmark::State& state) {
   const sim::Document& doc = MillionInstances(state.range(0) != 0);
   CountingBuffer buffer;
   std::ostream out(&buffer);
-  for (auto _ : state) Write(doc, out);
+  for (auto _ : state) Write(doc, out, nullptr);
   state.SetBytesProcessed(static_cast<int64_t>(buffer.bytes));
   state.counters["instances_per_second"] =
       benchmark::Counter(kInstances, benchmark::Counter::kIsIterationInvariantRate);

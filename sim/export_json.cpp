@@ -40,7 +40,8 @@ void Number(TextSink& out, Real value) {
 
 }  // namespace
 
-void WriteJson(const Document& document, std::ostream& stream) {
+void WriteJson(const Document& document, std::ostream& stream, const Design* design) {
+  (void)design;  // not recorded yet
   TextSink out(stream);
   out << "{\"symbols\":[";
   const auto& symbols = document.symbols();
@@ -89,8 +90,9 @@ void WriteJson(const Document& document, std::ostream& stream) {
   out << "]}\n";
 }
 
-bool WriteJsonFile(const Document& document, const std::string& path, std::string* error) {
-  return WriteFileWhole(path, [&](std::ostream& out) { WriteJson(document, out); }, error);
+bool WriteJsonFile(const Document& document, const std::string& path, std::string* error,
+                  const Design* design) {
+  return WriteFileWhole(path, [&](std::ostream& out) { WriteJson(document, out, design); }, error);
 }
 
 }  // namespace sim

@@ -15,13 +15,17 @@
 #include <ostream>
 #include <string>
 
+#include "sim/design.h"
 #include "sim/document.h"
 
 namespace sim {
 
-void WriteJson(const Document& document, std::ostream& out);
+// With a design, the output also records it (the seed and every value), so
+// that it can be rendered again.
+void WriteJson(const Document& document, std::ostream& out, const Design* design = nullptr);
 
 // Writes the file whole or not at all; false with the reason in *error.
-bool WriteJsonFile(const Document& document, const std::string& path, std::string* error);
+bool WriteJsonFile(const Document& document, const std::string& path, std::string* error,
+                  const Design* design = nullptr);
 
 }  // namespace sim

@@ -58,7 +58,8 @@ std::string SymbolPrefix(size_t i) { return "s" + std::to_string(i) + "-"; }
 
 }  // namespace
 
-void WriteSvg(const Document& document, std::ostream& stream) {
+void WriteSvg(const Document& document, std::ostream& stream, const Design* design) {
+  (void)design;  // not recorded yet
   PageFrame frame = ArtFrame(document);
   if (frame.empty()) frame = {0, 0, 0, 0};
   const double width = frame.right - frame.left + 2 * kSvgMargin;
@@ -123,8 +124,9 @@ void WriteSvg(const Document& document, std::ostream& stream) {
   out << "</g>\n</svg>\n";
 }
 
-bool WriteSvgFile(const Document& document, const std::string& path, std::string* error) {
-  return WriteFileWhole(path, [&](std::ostream& out) { WriteSvg(document, out); }, error);
+bool WriteSvgFile(const Document& document, const std::string& path, std::string* error,
+                  const Design* design) {
+  return WriteFileWhole(path, [&](std::ostream& out) { WriteSvg(document, out, design); }, error);
 }
 
 }  // namespace sim

@@ -14,6 +14,7 @@
 #include <ostream>
 #include <string>
 
+#include "sim/design.h"
 #include "sim/document.h"
 
 namespace sim {
@@ -21,9 +22,12 @@ namespace sim {
 // Space kept around the art, in points.
 constexpr double kSvgMargin = 10;
 
-void WriteSvg(const Document& document, std::ostream& out);
+// With a design, the output also records it (the seed and every value), so
+// that it can be rendered again.
+void WriteSvg(const Document& document, std::ostream& out, const Design* design = nullptr);
 
 // Writes the file whole or not at all; false with the reason in *error.
-bool WriteSvgFile(const Document& document, const std::string& path, std::string* error);
+bool WriteSvgFile(const Document& document, const std::string& path, std::string* error,
+                  const Design* design = nullptr);
 
 }  // namespace sim
