@@ -3,40 +3,23 @@
 // document, byte for byte.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "tests/support/folder_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using test::FolderRun;
+using test::Quoted;
+using test::RunIn;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
+std::string ReadFile(const fs::path& path) { return test::ReadWhole(path); }
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
-// Runs a command line in folder, standard output and error to files there.
-Outcome RunIn(const fs::path& folder, const std::string& command) {
-  const std::string line = "cd " + Quoted(folder.string()) + " && " + command + " > stdout.txt 2> stderr.txt";
-  const int status = std::system(line.c_str());
-  Outcome run;
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadFile(folder / "stdout.txt");
-  run.err = ReadFile(folder / "stderr.txt");
-  return run;
+std::string Differs(const std::string& wine, const std::string& linux) {
+  return test::FirstDifference(wine, linux, "Wine", "Linux");
 }
 
 std::string Wine(const std::string& arguments) {
@@ -62,7 +45,7 @@ TEST_P(WineSessionTest, GivesTheLinuxOutputAndDocument) {
   const fs::path wineFolder = SessionFolder(session, "wine");
   const std::string arguments = "run --trace trace.txt session.txt";
 
-  const Outcome linuxRun = RunIn(linuxFolder, Quoted(QUILLANE_COMMAND_PATH) + " " + arguments);
+  const FolderRun linuxRun = RunIn(linuxFolder, Quoted(QUILLANE_COMMAND_PATH) + " " + arguments);
   ASSERT_EQ(linuxRun.exitCode, 0) << linuxRun.err;
   ASSERT_FALSE(linuxRun.out.empty());
   const std::string linuxDocument = ReadFile(linuxFolder / "document.json");
@@ -70,11 +53,11 @@ TEST_P(WineSessionTest, GivesTheLinuxOutputAndDocument) {
   const std::string linuxTrace = ReadFile(linuxFolder / "trace.txt");
   ASSERT_FALSE(linuxTrace.empty()) << "the Linux run wrote no trace";
 
-  const Outcome wineRun = RunIn(wineFolder, Wine(arguments));
+  const FolderRun wineRun = RunIn(wineFolder, Wine(arguments));
   EXPECT_EQ(wineRun.exitCode, 0) << wineRun.err;
-  EXPECT_EQ(wineRun.out, linuxRun.out);
-  EXPECT_EQ(ReadFile(wineFolder / "document.json"), linuxDocument);
-  EXPECT_EQ(ReadFile(wineFolder / "trace.txt"), linuxTrace);
+  EXPECT_EQ(Differs(wineRun.out, linuxRun.out), "") << "standard output";
+  EXPECT_EQ(Differs(ReadFile(wineFolder / "document.json"), linuxDocument), "") << "document.json";
+  EXPECT_EQ(Differs(ReadFile(wineFolder / "trace.txt"), linuxTrace), "") << "call journal";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, WineSessionTest,
@@ -85,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Sessions, WineSessionTest,
 // of its code: a file without one is refused.
 TEST(WineCommand, RefusesAModuleWithoutAPropertyList) {
   const fs::path folder = SessionFolder("default_go", "no_property_list");
-  const Outcome run = RunIn(folder, Wine("run --module " + Quoted(std::string(QUILLANE_WIN64_DIR) + "/quillane.exe") +
+  const FolderRun run = RunIn(folder, Wine("run --module " + Quoted(std::string(QUILLANE_WIN64_DIR) + "/quillane.exe") +
                                      " session.txt"));
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("has no valid property list"), std::string::npos) << run.err;

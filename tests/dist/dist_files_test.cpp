@@ -3,8 +3,6 @@
 // the command with the module they carry, as this build does.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +12,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/folder_run.h"
 
 namespace {
 
@@ -26,28 +26,11 @@ const std::string kArchiveFolder = "quillane-" + kVersion + "-linux-" + QUILLANE
 const std::string kArchive = kArchiveFolder + ".tar.gz";
 const std::string kPackage = "quillane_" + kVersion + "_" + QUILLANE_DEB_ARCH + ".deb";
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using test::FolderRun;
+using test::Quoted;
+using test::RunIn;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
-Outcome RunIn(const fs::path& folder, const std::string& command) {
-  const std::string line = "cd " + Quoted(folder.string()) + " && " + command + " > stdout.txt 2> stderr.txt";
-  const int status = std::system(line.c_str());
-  Outcome run;
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadFile(folder / "stdout.txt");
-  run.err = ReadFile(folder / "stderr.txt");
-  return run;
-}
+std::string ReadFile(const fs::path& path) { return test::ReadWhole(path); }
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -70,7 +53,7 @@ struct Rendered {
   std::string out, svg, json;
 };
 Rendered RenderWith(const fs::path& folder, const std::string& command) {
-  const Outcome run = RunIn(folder, Quoted(command) + kRender);
+  const FolderRun run = RunIn(folder, Quoted(command) + kRender);
   EXPECT_EQ(run.exitCode, 0) << command << ": " << run.err;
   return {run.out, ReadFile(folder / "picture.svg"), ReadFile(folder / "picture.json")};
 }
@@ -89,13 +72,13 @@ TEST(DistFolder, HoldsTheThreeReleaseFiles) {
 
 TEST(WindowsZip, HoldsExactlyTheModuleAndTheInstallText) {
   const fs::path folder = ScratchFolder("zip");
-  const Outcome list = RunIn(folder, "cmake -E tar tf " + Quoted((kDist / kZip).string()));
+  const FolderRun list = RunIn(folder, "cmake -E tar tf " + Quoted((kDist / kZip).string()));
   ASSERT_EQ(list.exitCode, 0) << list.err;
   std::vector<std::string> entries = Lines(list.out);
   std::sort(entries.begin(), entries.end());
   EXPECT_EQ(entries, (std::vector<std::string>{"INSTALL.txt", "Quillane.aip"}));
 
-  const Outcome extract = RunIn(folder, "cmake -E tar xf " + Quoted((kDist / kZip).string()));
+  const FolderRun extract = RunIn(folder, "cmake -E tar xf " + Quoted((kDist / kZip).string()));
   ASSERT_EQ(extract.exitCode, 0) << extract.err;
   const std::string module = ReadFile(folder / "Quillane.aip");
   ASSERT_FALSE(module.empty());
@@ -109,7 +92,7 @@ TEST(WindowsZip, HoldsExactlyTheModuleAndTheInstallText) {
 
 TEST(LinuxArchive, RunsTheCommandWithTheModuleBesideIt) {
   const fs::path folder = ScratchFolder("archive");
-  const Outcome list = RunIn(folder, "tar tzf " + Quoted((kDist / kArchive).string()));
+  const FolderRun list = RunIn(folder, "tar tzf " + Quoted((kDist / kArchive).string()));
   ASSERT_EQ(list.exitCode, 0) << list.err;
   std::set<std::string> entries;
   for (const std::string& line : Lines(list.out)) entries.insert(line);
@@ -128,7 +111,7 @@ TEST(LinuxArchive, RunsTheCommandWithTheModuleBesideIt) {
 // dpkg -I: the package's name, version, architecture and the libraries it
 // needs, read off its files.
 TEST(DebianPackage, DeclaresItsVersionAndDependencies) {
-  const Outcome info = RunIn(ScratchFolder("deb_info"), "dpkg -I " + Quoted((kDist / kPackage).string()));
+  const FolderRun info = RunIn(ScratchFolder("deb_info"), "dpkg -I " + Quoted((kDist / kPackage).string()));
   ASSERT_EQ(info.exitCode, 0) << info.err;
   EXPECT_NE(info.out.find("\n Package: quillane\n"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("\n Version: " + kVersion + "\n"), std::string::npos) << info.out;
@@ -145,7 +128,7 @@ TEST(DebianPackage, DeclaresItsVersionAndDependencies) {
 // package carries (../lib/quillane from its own folder), and no other.
 TEST(DebianPackage, RunsFromAScratchRootWithItsOwnModule) {
   const fs::path root = ScratchFolder("deb_root");
-  const Outcome extract = RunIn(root, "dpkg -x " + Quoted((kDist / kPackage).string()) + " root");
+  const FolderRun extract = RunIn(root, "dpkg -x " + Quoted((kDist / kPackage).string()) + " root");
   ASSERT_EQ(extract.exitCode, 0) << extract.err;
   const fs::path usr = root / "root/usr";
   for (const char* file : {"bin/quillane", "lib/quillane/Quillane.so", "share/man/man1/quillane.1.gz",
@@ -159,7 +142,7 @@ TEST(DebianPackage, RunsFromAScratchRootWithItsOwnModule) {
   ExpectSameRender(RenderWith(root, command), RenderWith(mine, QUILLANE_COMMAND_PATH));
 
   fs::remove(usr / "lib/quillane/Quillane.so");
-  const Outcome without = RunIn(root, Quoted(command) + kRender);
+  const FolderRun without = RunIn(root, Quoted(command) + kRender);
   EXPECT_NE(without.exitCode, 0) << "rendered without the package's module";
 }
 

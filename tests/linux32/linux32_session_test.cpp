@@ -6,8 +6,6 @@
 // in the host's own 32-bit process.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -16,48 +14,22 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/folder_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path kLinux32Dir = QUILLANE_LINUX32_DIR;
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using test::FolderRun;
+using test::Quoted;
+using test::RunIn;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
+std::string ReadFile(const fs::path& path) { return test::ReadWhole(path); }
 
-// Empty when both texts are the same; otherwise the first line where they
-// differ, as each side has it (the files are long: the whole of them would
-// hide the difference).
 std::string FirstDifference(const std::string& got, const std::string& want) {
-  if (got == want) return "";
-  size_t at = 0;
-  while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
-  const size_t start = got.rfind('\n', at == 0 ? 0 : at - 1);
-  const size_t from = start == std::string::npos || at == 0 ? 0 : start + 1;
-  const auto lineAt = [from](const std::string& text) { return text.substr(from, text.find('\n', from) - from); };
-  const size_t line = 1 + static_cast<size_t>(std::count(got.begin(), got.begin() + static_cast<long>(from), '\n'));
-  return "line " + std::to_string(line) + ":\n  32-bit: " + lineAt(got) + "\n  64-bit: " + lineAt(want);
-}
-
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
-// Runs a command line in folder, standard output and error to files there.
-Outcome RunIn(const fs::path& folder, const std::string& command) {
-  const std::string line = "cd " + Quoted(folder.string()) + " && " + command + " > stdout.txt 2> stderr.txt";
-  const int status = std::system(line.c_str());
-  Outcome run;
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadFile(folder / "stdout.txt");
-  run.err = ReadFile(folder / "stderr.txt");
-  return run;
+  return test::FirstDifference(got, want, "32-bit", "64-bit");
 }
 
 std::string Qemu(const std::string& arguments) {
@@ -106,7 +78,7 @@ TEST_P(Linux32SessionTest, GivesThisBuildsOutputAndDocument) {
   const fs::path qemuFolder = SessionFolder(session, "linux32");
   const std::string arguments = "run --trace trace.txt session.txt";
 
-  const Outcome nativeRun = RunIn(nativeFolder, Quoted(QUILLANE_COMMAND_PATH) + " " + arguments);
+  const FolderRun nativeRun = RunIn(nativeFolder, Quoted(QUILLANE_COMMAND_PATH) + " " + arguments);
   ASSERT_EQ(nativeRun.exitCode, 0) << nativeRun.err;
   ASSERT_FALSE(nativeRun.out.empty());
   const std::string nativeDocument = ReadFile(nativeFolder / "document.json");
@@ -114,7 +86,7 @@ TEST_P(Linux32SessionTest, GivesThisBuildsOutputAndDocument) {
   const std::string nativeTrace = ReadFile(nativeFolder / "trace.txt");
   ASSERT_NE(nativeTrace.find(GlobalsAllocation(6 * sizeof(void*))), std::string::npos) << nativeTrace;
 
-  const Outcome qemuRun = RunIn(qemuFolder, Qemu(arguments));
+  const FolderRun qemuRun = RunIn(qemuFolder, Qemu(arguments));
   EXPECT_EQ(qemuRun.exitCode, 0) << qemuRun.err;
   EXPECT_EQ(qemuRun.err, "");
   EXPECT_EQ(FirstDifference(qemuRun.out, nativeRun.out), "") << "standard output";
@@ -133,9 +105,9 @@ TEST(Linux32Render, DrawsThisBuildsPicture) {
   const fs::path nativeFolder = SessionFolder("default_go", "render_native");
   const fs::path qemuFolder = SessionFolder("default_go", "render_linux32");
   const std::string arguments = "render --preset 14 --layers 3 --set jitter-angle=40 --seed 7 -o picture.svg";
-  const Outcome nativeRun = RunIn(nativeFolder, Quoted(QUILLANE_COMMAND_PATH) + " " + arguments);
+  const FolderRun nativeRun = RunIn(nativeFolder, Quoted(QUILLANE_COMMAND_PATH) + " " + arguments);
   ASSERT_EQ(nativeRun.exitCode, 0) << nativeRun.err;
-  const Outcome qemuRun = RunIn(qemuFolder, Qemu(arguments));
+  const FolderRun qemuRun = RunIn(qemuFolder, Qemu(arguments));
   EXPECT_EQ(qemuRun.exitCode, 0) << qemuRun.err;
   EXPECT_EQ(FirstDifference(qemuRun.out, nativeRun.out), "") << "standard output";
   const std::string picture = ReadFile(nativeFolder / "picture.svg");
