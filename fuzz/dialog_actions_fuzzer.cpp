@@ -14,6 +14,7 @@
 
 #include "record/param_block.h"
 #include "record/param_table.h"
+#include "fuzz/module_host.h"
 #include "sim/host.h"
 #include "sim/stored_record.h"
 
@@ -105,26 +106,10 @@ class Player : public sim::DialogDriver {
   size_t next_ = 0;
 };
 
-struct Fixture {
-  std::ostringstream out;
-  sim::Host host{out};
-  Fixture() {
-    std::string error;
-    if (!host.LoadModule(QUILLANE_MODULE_PATH, &error)) __builtin_trap();
-    host.document().SetArtLimit(4000);
-    if (host.Startup() != kNoError) __builtin_trap();
-  }
-};
-
-Fixture& TheFixture() {
-  static Fixture* fixture = new Fixture;
-  return *fixture;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Fixture& f = TheFixture();
+  fuzz::ModuleHost& f = fuzz::TheModuleHost();
   ParamBlock& block = sim::StoredRecord(f.host);
   WriteParamDefaults(block, f.host.pluginRef());
   ParamBlock before;
