@@ -23,6 +23,7 @@ const bool kCanReadJsonDesign = QUILLANE_HAVE_JSON_INPUT != 0;
 
 namespace {
 
+#if QUILLANE_HAVE_PUGIXML
 constexpr const char* kDesignNamespace = "urn:x-quillane:design";
 
 std::optional<uint64_t> ParseSeed(std::string_view text) {
@@ -32,7 +33,6 @@ std::optional<uint64_t> ParseSeed(std::string_view text) {
   return seed;
 }
 
-#if QUILLANE_HAVE_PUGIXML
 // The design element under the root: <PREFIX:design> in <metadata>, where
 // PREFIX is bound to the design namespace on the root.
 std::optional<sim::Design> DesignFromSvg(const std::string& name, const pugi::xml_document& document,

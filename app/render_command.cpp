@@ -208,7 +208,8 @@ int Render(RenderOptions& options) {
     symbols.push_back(std::move(*symbol));
   }
 
-  if (from) {
+  // A design that names no symbols says nothing about them.
+  if (from && !from->symbols.empty()) {
     const std::vector<std::string> names = SymbolNames(symbols);
     if (names != from->symbols) {
       const std::vector<std::string> builtIn = SymbolNames({});

@@ -226,4 +226,31 @@ TEST(RenderFromError, BuiltInSymbolsTellToLeaveOutTheSymbolFiles) {
   EXPECT_FALSE(std::filesystem::exists(folder + "/out.svg"));
 }
 
+TEST(RenderFrom, ADesignMadeWithTheUsersSymbolsNeedsTheSameFiles) {
+  const std::string folder = test::TestFolder();
+  const std::string square =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\"/></svg>";
+  test::WriteFile(folder + "/leaf.svg", square);
+  test::WriteFile(folder + "/drop.svg", square);
+  test::WriteFile(folder + "/from.svg",
+                  SvgWithDesign("<quillane:value name=\"random-symbols\" value=\"on\"/>",
+                                "<quillane:symbol name=\"leaf\"/><quillane:symbol name=\"drop\"/>", "3"));
+  const std::string symbols = " --symbols " + folder + "/leaf.svg " + folder + "/drop.svg";
+  const auto direct = RunQuillane("render --set random-symbols=on --seed 3" + symbols + " -o " + folder + "/a.svg");
+  if (direct.err.find("cannot read SVG") != std::string::npos) GTEST_SKIP() << "this build reads no SVG files";
+  ASSERT_EQ(direct.exitCode, 0) << direct.err;
+  const auto again = RunQuillane("render --from " + folder + "/from.svg" + symbols + " -o " + folder + "/b.svg");
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(test::ReadFile(folder + "/a.svg"), test::ReadFile(folder + "/b.svg"));
+  // The files in another order are other symbols.
+  const auto swapped = RunQuillane("render --from " + folder + "/from.svg --symbols " + folder + "/drop.svg " +
+                                   folder + "/leaf.svg -o " + folder + "/c.svg");
+  EXPECT_EQ(swapped.exitCode, 1);
+  EXPECT_NE(swapped.err.find("made with the symbols leaf, drop, not with drop, leaf: give --symbols leaf.svg "
+                             "drop.svg (in this order)"),
+            std::string::npos)
+      << swapped.err;
+  EXPECT_FALSE(std::filesystem::exists(folder + "/c.svg"));
+}
+
 }  // namespace
