@@ -14,9 +14,9 @@
 #include "app/option_text.h"
 #include "app/png_picture.h"
 #include "app/svg_symbols.h"
+#include "sim/default_document.h"
 #include "sim/export_json.h"
 #include "sim/export_svg.h"
-#include "sim/default_document.h"
 #include "sim/script.h"
 #include "sim/status_text.h"
 
