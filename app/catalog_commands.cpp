@@ -110,7 +110,7 @@ int Params(const CatalogOptions& options) {
   }
   const ItemState* fill = survey.Find(0, kItemFillModePopup);
   if (fill == nullptr || fill->entries.empty()) return Fail("params", "the dialog has no fill-mode popup", 2);
-  rows.push_back({"--fill", "all", "popup", "0 to " + std::to_string(fill->entries.size() - 1),
+  rows.push_back({"fill", "all", "popup", "0 to " + std::to_string(fill->entries.size() - 1),
                   std::to_string(fill->activeEntry), "fill-mode popup", "which slots of a row get a symbol"});
   PrintTable(rows);
 
@@ -119,7 +119,7 @@ int Params(const CatalogOptions& options) {
   if (pages != nullptr)
     for (size_t p = 0; p < pages->entries.size() && p < static_cast<size_t>(kPageCount); ++p)
       std::cout << "  " << PageName(static_cast<int32_t>(p)) << ": \"" << Trimmed(pages->entries[p]) << "\"\n";
-  std::cout << "\nFill modes (--fill takes the id or the text):\n";
+  std::cout << "\nFill modes (--fill MODE and --set fill=MODE take the id or the text):\n";
   PrintEntries(fill->entries);
   std::cout << "\nPresets: quillane presets\n";
   return 0;

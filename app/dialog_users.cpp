@@ -1,9 +1,11 @@
 #include "app/dialog_users.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
+#include "record/closest_names.h"
 #include "record/dialog_items.h"
 #include "sim/status_text.h"
 
@@ -100,8 +102,13 @@ std::optional<int32_t> FindEntry(const std::vector<std::string>& entries, const 
   if (isNumber)
     *error = "there is no " + std::string(what) + " " + folded + " (ids 0 to " +
              std::to_string(static_cast<int64_t>(entries.size()) - 1) + "); they are:" + list;
-  else
-    *error = "unknown " + std::string(what) + " '" + Trimmed(wanted) + "'; give an id or a text:" + list;
+  else {
+    std::vector<std::string> texts;
+    for (const std::string& entry : entries) texts.push_back(Trimmed(entry));
+    const std::string guess = DidYouMean(Trimmed(wanted), texts);
+    *error = "unknown " + std::string(what) + " '" + Trimmed(wanted) + "'" + guess +
+             (guess.empty() ? "; give" : "\nGive") + " an id or a text:" + list;
+  }
   return std::nullopt;
 }
 
@@ -136,7 +143,17 @@ std::optional<UserAction> PlanUser::Enter(const sim::DialogModel& dialog, const 
   return UserAction{UserAction::Kind::kSet, value.item, number};
 }
 
-std::optional<UserAction> PlanUser::Next(const sim::DialogModel& dialog, sim::Host&) {
+PlanUser::PlanUser(DialogPlan plan) : plan_(std::move(plan)) {
+  // Preview is set after the seed, once: its earlier settings change nothing.
+  auto& settings = plan_.settings;
+  for (const Setting& setting : settings)
+    if (setting.target.value->item == kItemPreview) preview_ = setting.on;
+  settings.erase(std::remove_if(settings.begin(), settings.end(),
+                                [](const Setting& s) { return s.target.value->item == kItemPreview; }),
+                 settings.end());
+}
+
+std::optional<UserAction> PlanUser::Next(const sim::DialogModel& dialog, sim::Host& host) {
   if (!IsParameterDialog(dialog)) {
     others_.push_back(ReadDialog(dialog));
     return std::nullopt;
@@ -156,7 +173,7 @@ std::optional<UserAction> PlanUser::Next(const sim::DialogModel& dialog, sim::Ho
         }
         break;
       case Stage::kFill:
-        stage_ = Stage::kSettings;
+        stage_ = Stage::kPreviewOff;
         if (plan_.fill) {
           const sim::DialogItem* popup = dialog.Item(kItemFillModePopup);
           if (popup == nullptr) return Cancel("the dialog has no fill-mode popup");
@@ -166,10 +183,22 @@ std::optional<UserAction> PlanUser::Next(const sim::DialogModel& dialog, sim::Ho
           return Select(kItemFillModePopup, *index);
         }
         break;
+      case Stage::kPreviewOff: {
+        // Previews while the values go in would only draw random numbers.
+        // Ticked again at the end unless the plan says otherwise, so that
+        // the record keeps Preview as the dialog showed it.
+        stage_ = Stage::kSettings;
+        const sim::DialogItem* preview = dialog.Item(kItemPreview);
+        if (preview != nullptr && preview->kind == ItemKind::kCheckBox && preview->booleanValue != 0) {
+          if (!preview_) preview_ = true;
+          return UserAction{UserAction::Kind::kCheck, kItemPreview, 0.0};
+        }
+        break;
+      }
       case Stage::kSettings: {
         if (nextSetting_ == plan_.settings.size()) {
-          stage_ = Stage::kDone;
-          return Click(kItemOk);
+          stage_ = Stage::kResult;
+          break;
         }
         const Setting& setting = plan_.settings[nextSetting_];
         const int32_t page = setting.target.page;
@@ -183,6 +212,21 @@ std::optional<UserAction> PlanUser::Next(const sim::DialogModel& dialog, sim::Ho
         ++nextSetting_;
         return Enter(dialog, setting);
       }
+      case Stage::kResult: {
+        // The generation that makes the result comes next: the go message
+        // after OK, or the preview that ticking Preview makes.
+        stage_ = Stage::kOk;
+        if (plan_.seed) host.random().Seed(*plan_.seed);
+        const sim::DialogItem* preview = dialog.Item(kItemPreview);
+        if (preview_.value_or(false) && preview != nullptr && preview->kind == ItemKind::kCheckBox)
+          return UserAction{UserAction::Kind::kCheck, kItemPreview, 1.0};
+        break;
+      }
+      case Stage::kOk:
+        stage_ = Stage::kDone;
+        for (const auto& item : dialog.items)
+          if (item->kind == ItemKind::kSpinEdit && item->isFloat) decimals_ = std::max(decimals_, item->precision);
+        return Click(kItemOk);
       case Stage::kDone:
         return std::nullopt;
     }

@@ -34,12 +34,20 @@ struct Setting {
 };
 
 // What the user does in the parameter dialog, in this order: choose the
-// preset, choose the fill mode, enter each setting (switching the page popup
-// to its page first), press OK.
+// preset, choose the fill mode, untick Preview, enter each setting
+// (switching the page popup to its page first), seed the host's random
+// source, tick Preview again when it was on (or when a setting asks for
+// it), and press OK.
+//
+// The result is thus made by one generation right after the seed, from the
+// final values alone, whatever the number and order of edits before it:
+// the preview that ticking Preview makes (which OK keeps), or the go
+// message after OK.
 struct DialogPlan {
   std::optional<std::string> preset;  // an entry id or entry text of the presets popup
   std::optional<std::string> fill;    // the same for the fill-mode popup
   std::vector<Setting> settings;
+  std::optional<uint64_t> seed;       // seeds the random source right before the result is made
 };
 
 // Plays a DialogPlan. A choice the dialog does not offer or a value outside
@@ -47,7 +55,7 @@ struct DialogPlan {
 // in error(). Every other dialog is read and closed with its default button.
 class PlanUser : public sim::DialogDriver {
  public:
-  explicit PlanUser(DialogPlan plan) : plan_(std::move(plan)) {}
+  explicit PlanUser(DialogPlan plan);
 
   std::optional<sim::UserAction> Next(const sim::DialogModel& dialog, sim::Host& host) override;
 
@@ -56,17 +64,22 @@ class PlanUser : public sim::DialogDriver {
   const std::string& error() const { return error_; }
   // The other dialogs that showed, in order.
   const std::vector<ShownDialog>& otherDialogs() const { return others_; }
+  // The decimal places of the dialog's decimal fields, as OK found them
+  // (-1: the dialog had none, or OK was not pressed).
+  int32_t decimals() const { return decimals_; }
 
  private:
-  enum class Stage { kPreset, kFill, kSettings, kDone };
+  enum class Stage { kPreset, kFill, kPreviewOff, kSettings, kResult, kOk, kDone };
   std::optional<sim::UserAction> Cancel(std::string why);
   std::optional<sim::UserAction> Enter(const sim::DialogModel& dialog, const Setting& setting);
 
   DialogPlan plan_;
+  std::optional<bool> preview_;  // Preview at the end: the plan's last setting, else as the dialog showed it
   Stage stage_ = Stage::kPreset;
   size_t nextSetting_ = 0;
   int32_t pageAsked_ = -1;  // the page the last page switch asked for
   bool sawParameterDialog_ = false;
+  int32_t decimals_ = -1;
   std::string error_;
   std::vector<ShownDialog> others_;
 };

@@ -7,12 +7,14 @@
 #include <sstream>
 
 #include "app/commands.h"
+#include "app/design_record.h"
 #include "app/dialog_users.h"
 #include "app/host_session.h"
 #include "app/output_files.h"
 #include "app/option_text.h"
 #include "app/png_picture.h"
 #include "app/svg_symbols.h"
+#include "sim/default_document.h"
 #include "sim/export_json.h"
 #include "sim/export_svg.h"
 #include "sim/script.h"
@@ -26,6 +28,7 @@ constexpr const char* kCommand = "render";
 struct RenderOptions {
   std::string output;
   std::string json;
+  std::string from;
   std::string png;
   int pngWidth = 0;
   std::string preset;
@@ -90,6 +93,43 @@ Setting CheckBox(const char* name, bool on) {
   return Setting{*FindValue(name, &ignored), 0, on, on ? "on" : "off"};
 }
 
+// Every output the command was asked for, with the option that named it
+// and the kind its name must say. CheckOutputs looks at all of them before
+// the host starts.
+std::vector<PlannedOutput> PlannedOutputs(const RenderOptions& options) {
+  return {
+      {"-o", options.output, OutputKind::kSvg},
+      {"--json", options.json, OutputKind::kJson},
+      {"--png", options.png, OutputKind::kPng},
+  };
+}
+
+// The names of the symbols the document will have: the files' or the built-in ones.
+std::vector<std::string> SymbolNames(const std::vector<SymbolFile>& files) {
+  std::vector<std::string> names;
+  if (files.empty()) {
+    sim::Document builtIn;
+    sim::LoadDefaultDocument(builtIn);
+    for (const sim::Symbol& symbol : builtIn.symbols()) names.push_back(symbol.name);
+  } else {
+    for (const SymbolFile& file : files) names.push_back(file.name);
+  }
+  return names;
+}
+
+std::string Joined(const std::vector<std::string>& words, const std::string& between, const std::string& after = "") {
+  std::string text;
+  for (const std::string& word : words) text += (text.empty() ? "" : between) + word + after;
+  return text;
+}
+
+// A NAME=VALUE that names the fill mode ("fill=fill alternate slots"): its value.
+std::optional<std::string> FillSetting(const std::string& text) {
+  const size_t equals = text.find('=');
+  if (equals == std::string::npos || Folded(text.substr(0, equals)) != kFillValueName) return std::nullopt;
+  return Trimmed(text.substr(equals + 1));
+}
+
 uint64_t SeedFromClock() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) % 1000000000u;
@@ -106,10 +146,32 @@ int Render(RenderOptions& options) {
   if (!options.symbols.empty() && !kCanReadSvg)
     return Fail("--symbols: this build of quillane cannot read SVG files (it was built without pugixml)");
 
+  std::string error;
+  if (!CheckOutputs(PlannedOutputs(options), &error)) return Fail(error + "\nnothing written");
+
   DialogPlan plan;
+  // A design read back: its values go in first, as typed values; every
+  // option of the command comes on top of them.
+  std::optional<sim::Design> from;
+  if (!options.from.empty()) {
+    if (options.presetOption->count() > 0)
+      return Fail("--from gives every value of the dialog: a --preset under them would change nothing");
+    from = ReadDesignFile(options.from, &error);
+    if (!from) return Fail("--from " + error);
+    for (const sim::DesignValue& value : from->values) {
+      const std::string text = value.name + "=" + value.text;
+      if (const auto fill = FillSetting(text)) {
+        plan.fill = *fill;
+        continue;
+      }
+      const auto setting = ParseSetting(text, &error);
+      if (!setting) return Fail("--from " + options.from + ": " + error);
+      plan.settings.push_back(*setting);
+    }
+  }
   if (options.presetOption->count() > 0) plan.preset = options.preset;
   if (options.fillOption->count() > 0) plan.fill = options.fill;
-  std::string error;
+  const size_t fromSettings = plan.settings.size();
   if (options.layersOption->count() > 0) {
     const auto layers = ParseSetting("layers=" + std::to_string(options.layers), &error);
     if (!layers) return Fail(error);
@@ -122,9 +184,21 @@ int Render(RenderOptions& options) {
   if (options.randomCount) plan.settings.push_back(CheckBox("random-count", true));
   if (options.breakLink) plan.settings.push_back(CheckBox("break-link", true));
   for (const std::string& text : options.sets) {
+    if (const auto fill = FillSetting(text)) {
+      plan.fill = *fill;
+      continue;
+    }
     const auto setting = ParseSetting(text, &error);
     if (!setting) return Fail(error);
     plan.settings.push_back(*setting);
+  }
+  // A value the generator never reads is entered all the same, as the dialog takes it.
+  for (size_t i = fromSettings; i < plan.settings.size(); ++i) {
+    const NamedValue& target = plan.settings[i].target;
+    if (HasNoEffect(target))
+      std::cerr << "quillane " << kCommand << ": warning: " << target.FullName()
+                << " has no effect: the arrangement does not use it on the " << PageName(target.page)
+                << " page (it is kept in the parameters all the same)\n";
   }
 
   std::vector<SymbolFile> symbols;
@@ -134,12 +208,30 @@ int Render(RenderOptions& options) {
     symbols.push_back(std::move(*symbol));
   }
 
+  // A design that names no symbols says nothing about them.
+  if (from && !from->symbols.empty()) {
+    const std::vector<std::string> names = SymbolNames(symbols);
+    if (names != from->symbols) {
+      const std::vector<std::string> builtIn = SymbolNames({});
+      const std::string made = from->symbols == builtIn ? "the built-in symbols (" + Joined(builtIn, ", ") + ")"
+                                                        : "the symbols " + Joined(from->symbols, ", ");
+      const std::string give = from->symbols == builtIn
+                                   ? "leave out --symbols"
+                                   : "give --symbols " + Joined(from->symbols, " ", ".svg") + " (in this order)";
+      return Fail("--from " + options.from + " was made with " + made + ", not with " + Joined(names, ", ") + ": " +
+                  give);
+    }
+  }
+
   std::string faultLines;
   for (const std::string& fail : options.fails) faultLines += "fail " + fail + "\n";
   const auto faults = sim::Script::Parse(faultLines, &error);
   if (!faults) return Fail("--fail: " + error);
 
-  const uint64_t seed = options.seedOption->count() > 0 ? static_cast<uint64_t>(options.seed) : SeedFromClock();
+  const uint64_t seed = options.seedOption->count() > 0 ? static_cast<uint64_t>(options.seed)
+                        : from                            ? from->seed
+                                                          : SeedFromClock();
+  plan.seed = seed;
 
   // The session: start-up, the filter with its dialog, shut-down.
   NullStream quiet;
@@ -155,6 +247,10 @@ int Render(RenderOptions& options) {
 
   host->Startup();
   const Status status = host->Filter();
+  // The design, from the record the filter keeps, as the dialog left it.
+  std::vector<std::string> untypable;
+  const sim::Design design =
+      status == kNoError && user.error().empty() ? DesignOf(*host, seed, user.decimals(), &untypable) : sim::Design{};
   host->Shutdown();
   host->dialogs().SetDriver(nullptr);
   WarnAboutLeftovers(*host, kCommand);
@@ -175,23 +271,29 @@ int Render(RenderOptions& options) {
     return 2;
   }
 
-  // The document, written whole: every file or none.
+  for (const std::string& value : untypable)
+    std::cerr << "quillane " << kCommand << ": warning: the dialog cannot take " << value
+              << " exactly; rendering from the files written may not give the same picture\n";
+
+  // The document, written whole, with its design: every file or none.
   const sim::Document& document = host->document();
   std::vector<OutputFile> outputs;
   std::string svg;
   if (!options.png.empty()) {
     std::ostringstream picture;
-    sim::WriteSvg(document, picture);
+    sim::WriteSvg(document, picture, &design);
     svg = picture.str();
     outputs.push_back({options.output, [&svg](std::ostream& out) { out << svg; }});
     std::string png;
     if (!DrawPng(svg, options.pngWidth, &png, &error)) return Fail("--png: " + error + "\nnothing written");
     outputs.push_back({options.png, [png = std::move(png)](std::ostream& out) { out << png; }});
   } else {
-    outputs.push_back({options.output, [&document](std::ostream& out) { sim::WriteSvg(document, out); }});
+    outputs.push_back(
+        {options.output, [&document, &design](std::ostream& out) { sim::WriteSvg(document, out, &design); }});
   }
   if (!options.json.empty())
-    outputs.push_back({options.json, [&document](std::ostream& out) { sim::WriteJson(document, out); }});
+    outputs.push_back(
+        {options.json, [&document, &design](std::ostream& out) { sim::WriteJson(document, out, &design); }});
   if (!WriteAllOrNothing(outputs, &error)) return Fail(error + "\nnothing written");
 
   const size_t instances = document.liveCount(sim::ArtKind::kInstance);
@@ -199,7 +301,8 @@ int Render(RenderOptions& options) {
   std::string made = groups == 0 || instances > 0 ? Plural(instances, "instance", "instances") : "";
   if (groups > 0) made += (made.empty() ? "" : " and ") + Plural(groups, "group", "groups") + " of plain artwork";
   std::string files;
-  for (const OutputFile& output : outputs) files += (files.empty() ? "" : ", ") + output.path;
+  for (const OutputFile& output : outputs)
+    files += (files.empty() ? "" : ", ") + (output.path == "-" ? std::string("standard output") : output.path);
   std::cerr << "quillane " << kCommand << ": " << made << " in "
             << Plural(document.layers().size(), "layer", "layers") << ", seed " << seed << " -> " << files
             << "\n";
@@ -215,11 +318,16 @@ void AddRenderCommand(CLI::App& parent, int& exitCode) {
   render->footer(
       "Plays the session a user of the host plays: start-up, the filter \"Quillane...\" with its\n"
       "dialog (the preset, the fill mode and every value entered into the dialog's own items,\n"
-      "each on its page, then OK), shut-down. Then writes the document. A value outside the range\n"
-      "of its item is refused: the dialog is cancelled and nothing is written.\n\n"
-      "Parameters for --set NAME=VALUE (quillane params lists them with ranges and defaults):\n" +
+      "each on its page, with Preview off; then the seed, and OK), shut-down. Then writes the\n"
+      "document. The result depends only on the final values and the seed, and every output\n"
+      "records both: --from FILE renders it again. A value outside the range of its item is\n"
+      "refused: the dialog is cancelled and nothing is written. The outputs' names and folders\n"
+      "are checked before anything runs; -o - writes the SVG to standard output.\n\n"
+      "Parameters for --set NAME=VALUE, in any case (quillane params lists them with ranges and\n"
+      "defaults):\n" +
       NamesHelp() +
       "\n  Check boxes take on or off: --set layer:random-symbols=on"
+      "\n  The fill mode: --set fill=MODE, the same as --fill MODE"
       "\n\nExit status: 0 written; 1 bad usage or input (nothing written); 2 the plug-in reported"
       "\na failure (its message is printed; nothing written)."
       "\n\nExamples:"
@@ -228,12 +336,19 @@ void AddRenderCommand(CLI::App& parent, int& exitCode) {
       "\n  quillane render --layers 4 --set layer:setup.scale=80 --set layer:start.y=30 -o layers.svg"
       "\n  quillane render --fill \"fill alternate slots\" --set jitter-angle=45 --seed 7 -o a.svg"
       "\n  quillane render --symbols leaf.svg drop.svg --random-symbols --set row:symbols=5 -o mine.svg"
+      "\n  quillane render --from grid.svg --set jitter.x=4 -o grid-jitter.svg"
+      "\n  quillane render --preset 12 --seed 1 -o - | gzip > grid.svgz"
 #if QUILLANE_HAVE_RSVG
       "\n  quillane render --preset \"two rows/reflected\" -o rows.svg --png rows.png --png-width 400"
 #endif
   );
-  render->add_option("-o,--output", options->output, "Write the document as an SVG picture to FILE")
+  render->add_option("-o,--output", options->output,
+                     "Write the document as an SVG picture to FILE (- for standard output)")
       ->required()
+      ->type_name("FILE");
+  render->add_option("--from", options->from,
+                     "Render again the design recorded in an SVG or JSON file that quillane wrote; "
+                     "--set, --seed and the other options change it further")
       ->type_name("FILE");
   render->add_option("--json", options->json, "Also write the document as JSON to FILE")->type_name("FILE");
   render->add_option("--png", options->png,

@@ -119,15 +119,11 @@ void AddRunCommand(CLI::App& parent, int& exitCode) {
   auto options = std::make_shared<RunOptions>();
   CLI::App* run = parent.add_subcommand("run", "Play a session script against the plug-in module");
   run->footer(
-      "Script lines, one action each ('#' starts a comment, double quotes hold blanks):\n"
-      "  startup | shutdown | about | unload | reload\n"
-      "  send \"CALLER\" \"SELECTOR\"\n"
-      "  fail OPERATION [after N] [times M] [status CODE]\n"
-      "  fail acquire \"SUITE NAME\" [after N] [times M] [status CODE]\n"
-      "  during OPERATION send \"CALLER\" \"SELECTOR\"\n"
+      "Script lines, one action each ('#' starts a comment, double quotes hold blanks):\n" + sim::ScriptHelp() +
       "\nExamples:\n"
       "  printf 'startup\\nsend \"AI Menu\" \"AI Go\"\\nshutdown\\n' | quillane run -\n"
-      "  quillane run session.txt --trace calls.txt");
+      "  quillane run session.txt --trace calls.txt\n"
+      "  printf 'startup\\nparam row:symbols 3\\ngo\\nundo\\nexport json d.json\\nshutdown\\n' | quillane run -");
   run->add_option("script", options->script, "Session script file, or - for standard input")
       ->required();
   run->add_option("--module", options->module, "Plug-in module to load (default: beside the command)");

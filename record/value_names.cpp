@@ -1,5 +1,11 @@
 #include "record/value_names.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "record/closest_names.h"
+
 namespace {
 
 constexpr const char* kPrefixes[kPageCount] = {"", "layer:", "row:"};
@@ -72,9 +78,12 @@ std::string NamesHelp() {
 }
 
 std::optional<NamedValue> FindValue(std::string_view name, std::string* error) {
+  std::string folded(name);
+  for (char& c : folded)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   int32_t page = 0;
   bool prefixed = false;
-  std::string_view bare = name;
+  std::string_view bare = folded;
   constexpr std::string_view kHeadline = "headline:";
   for (int32_t p = 0; p < kPageCount && !prefixed; ++p) {
     const std::string_view prefix = p == 0 ? kHeadline : std::string_view(kPrefixes[p]);
@@ -94,7 +103,43 @@ std::optional<NamedValue> FindValue(std::string_view name, std::string* error) {
     }
     return NamedValue{&value, kEveryPage};
   }
-  *error = "unknown parameter '" + std::string(name) + "'; the parameters are\n" + NamesHelp() +
-           "\n  (quillane params lists them with their ranges)";
+  std::vector<std::string> names;
+  for (const NamedValue& value : AllNamedValues()) names.push_back(value.FullName());
+  *error = "unknown parameter '" + std::string(name) + "'" + DidYouMean(name, names) + "\nThe parameters are\n" +
+           NamesHelp() + "\n  (quillane params lists them with their ranges)";
   return std::nullopt;
+}
+
+bool HasNoEffect(const NamedValue& value) {
+  const char* meaning = value.value->meaning[value.page == kEveryPage ? 0 : value.page];
+  return meaning != nullptr && std::strcmp(meaning, param_table::kUnused) == 0;
+}
+
+std::string ValueText(const NamedValue& value, const ParamBlock& record) {
+  const ParamSlot slot = record.slot[value.Slot()];
+  switch (ValueKindOf(*value.value)) {
+    case ValueKind::kCheckBox: return slot.i != 0 ? "on" : "off";
+    case ValueKind::kInteger: return std::to_string(slot.i);
+    case ValueKind::kNumber: break;
+  }
+  // Fixed notation at the shortest length that reads back as this float.
+  char text[64];
+  const auto [end, failure] = std::to_chars(text, text + sizeof text, slot.f, std::chars_format::fixed);
+  if (failure != std::errc()) return std::to_string(slot.f);
+  return std::string(text, end);
+}
+
+bool TypedValueStores(const NamedValue& value, std::string_view text, ParamSlot stored, int decimals) {
+  const ValueKind kind = ValueKindOf(*value.value);
+  if (kind == ValueKind::kCheckBox) {
+    if (text != "on" && text != "off") return false;
+    return (text == "on") == (stored.i != 0);
+  }
+  double number = 0;
+  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (text.empty() || failure != std::errc() || end != text.data() + text.size()) return false;
+  if (kind == ValueKind::kInteger) return number == std::round(number) && number == stored.i;
+  const double scale = std::pow(10.0, decimals);
+  const float typed = static_cast<float>(std::round(number * scale) / scale);
+  return std::memcmp(&typed, &stored.f, sizeof typed) == 0;
 }

@@ -8,8 +8,8 @@
 //   layers, preview, break-link, ...    one value for every page
 //
 // "headline:" may be written before a page-0 name too. The names are those
-// of kParamInfos; `quillane render --set` and a session's `param` line
-// take them alike.
+// of kParamInfos, matched without regard to case; `quillane render --set`
+// and a session's `param` line take them alike.
 #pragma once
 
 #include <cstdint>
@@ -49,9 +49,25 @@ struct NamedValue {
   int32_t Slot() const { return value->firstSlot + (page == kEveryPage ? 0 : page); }
 };
 
-// The value a name stands for; nothing, with the reason in *error (which
-// names the valid parameters), for a name that stands for none.
+// The value a name stands for, whatever the case of its letters; nothing,
+// with the reason in *error (the closest names, then every valid one), for
+// a name that stands for none.
 std::optional<NamedValue> FindValue(std::string_view name, std::string* error);
+
+// Whether the generator never reads the value: the items that the Basic
+// row page shows but the rows do not use ("kept, not used" in the table).
+// Setting one changes the record and nothing else.
+bool HasNoEffect(const NamedValue& value);
+
+// The value's slot in the record as a user types it: a whole number, a
+// decimal number (the shortest that reads back as the same float, never
+// with an exponent), or on/off.
+std::string ValueText(const NamedValue& value, const ParamBlock& record);
+
+// Whether `text` typed into the value's item stores exactly `stored`: read
+// as a number, rounded as the dialog's fields round (whole numbers, or
+// `decimals` places), then kept as the record keeps it.
+bool TypedValueStores(const NamedValue& value, std::string_view text, ParamSlot stored, int decimals);
 
 // Every full name, page 0 first, then page 1, page 2 and the values of every page.
 std::vector<NamedValue> AllNamedValues();

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <map>
 
+#include "record/closest_names.h"
 #include "record/param_block.h"
 #include "record/param_table.h"
 #include "record/value_names.h"
@@ -167,8 +168,13 @@ std::optional<int32_t> ParseSlotName(const std::string& text, std::string* error
       }
     }
     std::string names;
-    for (const ParamInfo& known : kParamInfos) names += std::string(names.empty() ? "" : ", ") + known.name;
-    *error = "no parameter " + Quote(name) + " (slot names: " + names +
+    std::vector<std::string> known;
+    for (const ParamInfo& slotParam : kParamInfos) {
+      names += std::string(names.empty() ? "" : ", ") + slotParam.name;
+      known.push_back(slotParam.name);
+    }
+    for (const NamedValue& value : AllNamedValues()) known.push_back(value.FullName());
+    *error = "no parameter " + Quote(name) + DidYouMean(name, known) + " (slot names: " + names +
              "; or the names of quillane render --set, such as gap.x or row:symbols)";
     return std::nullopt;
   }
@@ -291,6 +297,15 @@ std::optional<Action> ParseFilter(const Words& words, std::string* error) {
   return Do([](Host& h) { h.Filter(); });
 }
 
+// undo: the host's Edit > Undo, which takes back the last use of the filter.
+std::optional<Action> ParseUndo(const Words& words, std::string* error) {
+  if (!ExpectCount(words, 1, "undo", error)) return std::nullopt;
+  return Do([](Host& h) {
+    h.document().UndoChanges();
+    h.Print("! undo");
+  });
+}
+
 // user set ITEM VALUE | user select ITEM INDEX | user check ITEM 0|1 |
 // user click ITEM | user bounds L T R B: queued for the next modal dialogs.
 std::optional<Action> ParseUser(const Words& words, std::string* error) {
@@ -364,19 +379,95 @@ std::optional<Action> ParseUser(const Words& words, std::string* error) {
   return Do([action](Host& h) { h.dialogs().Queue(action); });
 }
 
+// Every line a script can hold: the parser of its first word, its forms and
+// what it does. The parser reads the lines and `quillane run --help` prints
+// them from this one table.
+struct LineKind {
+  const char* verb;
+  ActionParser parse;
+  ScriptLineHelp help;
+};
+
+const LineKind kLineKinds[] = {
+    {"startup", ParseLifecycle, {"startup", "sends \"SP Interface\" / \"Startup\""}},
+    {"shutdown", ParseLifecycle, {"shutdown", "sends \"SP Interface\" / \"Shutdown\""}},
+    {"about", ParseLifecycle, {"about", "sends \"SP Interface\" / \"About\" (the About box)"}},
+    {"unload", ParseLifecycle,
+     {"unload", "sends \"SP Access\" / \"Unload\" and unloads the module file; a later message loads it again"}},
+    {"reload", ParseLifecycle, {"reload", "loads the module file again and sends \"SP Access\" / \"Reload\""}},
+    {"send", ParseSend, {"send \"CALLER\" \"SELECTOR\"", "sends one message"}},
+    {"filter", ParseFilter,
+     {"filter",
+      "the user chooses \"Quillane...\": \"AI Filter\" / \"AI Get Parameters\" (the dialog), then \"AI Go\" "
+      "when it answered 0"}},
+    {"go", ParseGo, {"go", "the host repeats the filter: \"AI Filter\" / \"AI Go\" alone, with the kept parameters"}},
+    {"undo", ParseUndo, {"undo", "the host's Edit > Undo: takes back the last use of the filter (its art and layers)"}},
+    {"param", ParseParam,
+     {"param NAME VALUE | param NAME@PAGE VALUE | param SLOT VALUE",
+      "writes a slot of the stored parameter record (made with its defaults first); NAME is a name that "
+      "quillane render --set takes (gap.x, row:symbols, break-link, any case) or a slot name (gapX, fillMode) "
+      "with PAGE 0, 1 or 2"}},
+    {"seed", ParseSeed, {"seed N", "seeds the host's random source"}},
+    {"random", ParseRandom, {"random V1 V2 ...", "values in [0, 1) the random source answers next"}},
+    {"select-symbol", ParseSelectSymbol,
+     {"select-symbol INDEX | select-symbol none", "the symbol selected in the palette"}},
+    {"export", ParseExport, {"export svg FILE | export json FILE", "writes the document, whole or not at all"}},
+    {"user", ParseUser,
+     {"user set ITEM VALUE | user select ITEM INDEX | user check ITEM 0|1 | user click ITEM | user bounds L T R B",
+      "what the user does in the next modal dialog, queued and played in order (ITEM: 1 OK, 2 Cancel, 4 "
+      "\"Symbols\", 50 the page popup, 52 the presets popup, ...)"}},
+    {"fail", ParseFail,
+     {"fail OPERATION [after N] [times M] [status CODE] | fail acquire \"SUITE NAME\" [after N] [times M] "
+      "[status CODE]",
+      "the operation (or the suite's acquisition) succeeds N times, then fails M times (default: always) with "
+      "CODE"}},
+    {"during", ParseDuring,
+     {"during OPERATION send \"CALLER\" \"SELECTOR\"",
+      "the next call of OPERATION first sends that message, nested in the one in progress"}},
+};
+
 const std::map<std::string, ActionParser, std::less<>>& Verbs() {
-  static const std::map<std::string, ActionParser, std::less<>> verbs = {
-      {"startup", ParseLifecycle}, {"shutdown", ParseLifecycle}, {"about", ParseLifecycle},
-      {"unload", ParseLifecycle},  {"reload", ParseLifecycle},   {"send", ParseSend},
-      {"fail", ParseFail},         {"during", ParseDuring},     {"go", ParseGo},
-      {"param", ParseParam},       {"seed", ParseSeed},         {"random", ParseRandom},
-      {"select-symbol", ParseSelectSymbol}, {"export", ParseExport},
-      {"filter", ParseFilter},     {"user", ParseUser},
-  };
+  static const std::map<std::string, ActionParser, std::less<>> verbs = [] {
+    std::map<std::string, ActionParser, std::less<>> table;
+    for (const LineKind& kind : kLineKinds) table.emplace(kind.verb, kind.parse);
+    return table;
+  }();
   return verbs;
 }
 
 }  // namespace
+
+std::vector<ScriptLineHelp> ScriptLines() {
+  std::vector<ScriptLineHelp> lines;
+  for (const LineKind& kind : kLineKinds) lines.push_back(kind.help);
+  return lines;
+}
+
+std::string ScriptHelp() {
+  std::string text;
+  for (const LineKind& kind : kLineKinds) {
+    // Each form on a line of its own, then the meaning, indented.
+    std::string_view forms = kind.help.forms;
+    for (size_t bar; (bar = forms.find(" | ")) != std::string_view::npos; forms.remove_prefix(bar + 3))
+      text.append("  ").append(forms.substr(0, bar)).append("\n");
+    text.append("  ").append(forms).append("\n");
+    // The meaning wrapped below 100 columns.
+    std::string line = "     ";
+    std::string_view meaning = kind.help.meaning;
+    while (!meaning.empty()) {
+      const size_t blank = meaning.find(' ');
+      const std::string_view word = meaning.substr(0, blank);
+      if (line.size() + 1 + word.size() > 98 && line.size() > 5) {
+        text.append(line).append("\n");
+        line = "     ";
+      }
+      line.append(" ").append(word);
+      meaning.remove_prefix(blank == std::string_view::npos ? meaning.size() : blank + 1);
+    }
+    text.append(line).append("\n");
+  }
+  return text;
+}
 
 std::optional<std::vector<std::string>> SplitWords(std::string_view line, std::string* error) {
   std::vector<std::string> words;

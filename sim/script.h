@@ -11,6 +11,7 @@
 //   select-symbol INDEX | select-symbol none
 //   export svg FILE | export json FILE
 //   filter                               the user chooses the filter
+//   undo                                 the host's undo of the last use of the filter
 //   user set ITEM VALUE | user select ITEM INDEX | user check ITEM 0|1
 //   user click ITEM | user bounds L T R B
 //                                        queued for the next modal dialogs
@@ -34,6 +35,18 @@ namespace sim {
 // backslash escapes the next character. Returns nothing and sets *error for
 // an unclosed quote.
 std::optional<std::vector<std::string>> SplitWords(std::string_view line, std::string* error);
+
+// A kind of script line as `quillane run --help` shows it: its forms
+// (alternatives joined by " | ") and what the host does.
+struct ScriptLineHelp {
+  const char* forms;
+  const char* meaning;
+};
+
+// Every kind of line, from the table the parser reads lines with.
+std::vector<ScriptLineHelp> ScriptLines();
+// The same as text: each form on a line, the meaning indented below.
+std::string ScriptHelp();
 
 class Script {
  public:

@@ -140,12 +140,12 @@ TEST(ParamsCommand, EveryListedNameIsTakenByRenderAtItsDefault) {
   std::string sets;
   int count = 0;
   for (const auto& [name, words] : rows) {
-    if (name == "NAME" || name == "--fill") continue;
+    if (name == "NAME") continue;
     const bool checkBox = words[1] == "check";
     sets += " --set " + name + "=" + (checkBox ? words[4] : words[5]);
     ++count;
   }
-  EXPECT_EQ(count, 15 * 3 + 2 * 3 + 5);
+  EXPECT_EQ(count, 15 * 3 + 2 * 3 + 5 + 1);  // with the fill mode
   const std::string folder = test::TestFolder();
   const auto all = RunQuillane("render" + sets + " --seed 3 -o " + folder + "/all.svg --json " + folder + "/all.json");
   ASSERT_EQ(all.exitCode, 0) << all.err;

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "tests/support/command_line.h"
+#include "tests/support/design_text.h"
 
 namespace {
 
@@ -46,15 +47,18 @@ TEST(RenderSeed, WithoutASeedThePrintedOneMakesTheSameFilesAgain) {
 }
 
 // Rendering a preset plays the same steps as the session script that
-// starts up, picks the preset in the dialog, presses OK and exports.
+// starts up, picks the preset in the dialog and presses OK; its result is
+// made from the seed after the steps, as the script's undo, seed and go
+// make it again from the record the dialog left.
 class RenderPreset : public ::testing::TestWithParam<int> {};
 
 TEST_P(RenderPreset, EqualsTheSessionScriptThatPicksIt) {
   const int preset = GetParam();
   const std::string folder = test::TestFolder();
   const std::string script = folder + "/session.txt";
-  test::WriteFile(script, "startup\nuser select 52 " + std::to_string(preset) + "\nuser click 1\nfilter\nexport json " +
-                              folder + "/run.json\nexport svg " + folder + "/run.svg\nshutdown\n");
+  test::WriteFile(script, "startup\nuser select 52 " + std::to_string(preset) +
+                              "\nuser click 1\nfilter\nundo\nseed 5\ngo\nexport json " + folder +
+                              "/run.json\nexport svg " + folder + "/run.svg\nshutdown\n");
   const auto run = RunQuillane("run --seed 5 " + script);
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
   const auto render = RunQuillane("render --preset " + std::to_string(preset) + " --seed 5 -o " + folder +
@@ -62,26 +66,29 @@ TEST_P(RenderPreset, EqualsTheSessionScriptThatPicksIt) {
   ASSERT_EQ(render.exitCode, 0) << render.err;
   const std::string json = test::ReadFile(folder + "/render.json");
   ASSERT_NE(json.find("\"art\":[\n{"), std::string::npos) << "the preset made art";
-  EXPECT_EQ(json, test::ReadFile(folder + "/run.json"));
-  EXPECT_EQ(test::ReadFile(folder + "/render.svg"), test::ReadFile(folder + "/run.svg"));
+  EXPECT_EQ(test::WithoutDesign(json), test::WithoutDesign(test::ReadFile(folder + "/run.json")));
+  EXPECT_EQ(test::WithoutDesign(test::ReadFile(folder + "/render.svg")),
+            test::WithoutDesign(test::ReadFile(folder + "/run.svg")));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPreset, RenderPreset, ::testing::Range(0, 18));
 
 // Values typed into the dialog: the same as the script's user actions
-// (the page popup first, then the item).
+// (the page popup first, then the item), with the result made again from
+// the seed after them.
 TEST(RenderSteps, ValuesGoInThroughTheDialogItemsOfTheirPage) {
   const std::string folder = test::TestFolder();
   test::WriteFile(folder + "/session.txt",
                   "startup\nuser select 52 3\nuser select 51 2\nuser select 50 2\nuser set 4 3\n"
-                  "user select 50 0\nuser set 7 25\nuser check 34 1\nuser click 1\nfilter\n"
+                  "user select 50 0\nuser set 7 25\nuser check 34 1\nuser click 1\nfilter\nundo\nseed 9\ngo\n"
                   "export json " + folder + "/run.json\nshutdown\n");
   const auto run = RunQuillane("run --seed 9 " + folder + "/session.txt");
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
   const auto render = RunQuillane("render --preset 3 --fill 2 --set row:symbols=3 --set gap.x=25 --set break-link=on "
                                   "--seed 9 -o " + folder + "/render.svg --json " + folder + "/render.json");
   ASSERT_EQ(render.exitCode, 0) << render.err;
-  EXPECT_EQ(test::ReadFile(folder + "/render.json"), test::ReadFile(folder + "/run.json"));
+  EXPECT_EQ(test::WithoutDesign(test::ReadFile(folder + "/render.json")),
+            test::WithoutDesign(test::ReadFile(folder + "/run.json")));
 }
 
 TEST(RenderPng, DrawsThePictureAtTheWidthAsked) {

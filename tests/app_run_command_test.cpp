@@ -134,4 +134,13 @@ TEST(RunCommand, UnwritableExportStopsWithAnError) {
   EXPECT_EQ(result.output.find("> "), std::string::npos) << result.output;
 }
 
+TEST(RunCommand, HelpListsEveryScriptLineWithItsMeaning) {
+  const test::CommandResult help = test::RunQuillane("run --help");
+  ASSERT_EQ(help.exitCode, 0) << help.err;
+  for (const char* text : {"  startup\n", "  undo\n", "the host's Edit > Undo", "  param NAME VALUE\n",
+                           "  param NAME@PAGE VALUE\n", "quillane render --set takes", "  user click ITEM\n",
+                           "  fail acquire \"SUITE NAME\"", "  during OPERATION send \"CALLER\" \"SELECTOR\"\n"})
+    EXPECT_NE(help.out.find(text), std::string::npos) << text << "\n" << help.out;
+}
+
 }  // namespace

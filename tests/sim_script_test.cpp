@@ -1,6 +1,7 @@
 // Session scripts: reading lines, refusing bad ones before anything runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "record/param_table.h"
@@ -107,6 +108,61 @@ TEST(Script, ParamLineRefusesAPagePrefixOnAValueOfEveryPage) {
   EXPECT_NE(error.find("'layers' has one value for every page"), std::string::npos) << error;
   EXPECT_FALSE(sim::Script::Parse("param gap.z 2\n", &error));
   EXPECT_NE(error.find("no parameter \"gap.z\""), std::string::npos) << error;
+}
+
+TEST(Script, ParamLinesTakeRenderSetNamesInAnyCase) {
+  test::Session session;
+  session.Run("param GAP.X 7.5\nparam Row:Symbols 4\nparam Break-Link 1\n");
+  const ParamBlock& block = sim::StoredRecord(session.host());
+  EXPECT_EQ(block.slot[kSlotGapX].f, 7.5f);
+  EXPECT_EQ(block.slot[kSlotSymbols + 2].i, 4);
+  EXPECT_EQ(block.slot[kSlotBreakLink].i, 1);
+}
+
+// undo is the host's Edit > Undo: the last use of the filter goes, older
+// art stays, and a second undo has nothing more to take.
+TEST(Script, UndoTakesBackTheLastUseOfTheFilterOnly) {
+  test::Session session;
+  session.Run("startup\nparam symbols 4\ngo\n");
+  const sim::Document& document = session.host().document();
+  ASSERT_EQ(document.liveCount(sim::ArtKind::kInstance), 4u);
+  session.Run("param symbols 6\nparam layers 1\ngo\n");
+  ASSERT_EQ(document.liveCount(sim::ArtKind::kInstance), 4u + 6u + 6u);
+  ASSERT_EQ(document.layers().size(), 2u);
+  const std::string said = session.Run("undo\n");
+  EXPECT_EQ(said, "! undo\n");
+  EXPECT_EQ(document.liveCount(sim::ArtKind::kInstance), 4u);
+  EXPECT_EQ(document.layers().size(), 1u);
+  session.Run("undo\n");
+  EXPECT_EQ(document.liveCount(sim::ArtKind::kInstance), 4u);
+  session.Run("shutdown\n");
+}
+
+// The help and the parser come from one table: every line the help shows
+// is one the parser knows, and its first form parses when it needs no
+// arguments.
+TEST(ScriptHelp, EveryLineItShowsIsOneThatScriptsTake) {
+  const std::vector<sim::ScriptLineHelp> lines = sim::ScriptLines();
+  ASSERT_FALSE(lines.empty());
+  const std::string help = sim::ScriptHelp();
+  std::vector<std::string> verbs;
+  for (const sim::ScriptLineHelp& line : lines) {
+    const std::string forms = line.forms;
+    const std::string verb = forms.substr(0, forms.find(' '));
+    verbs.push_back(verb);
+    EXPECT_NE(help.find("  " + forms.substr(0, forms.find(" | ")) + "\n"), std::string::npos) << forms;
+    EXPECT_NE(help.find(std::string(line.meaning).substr(0, 20)), std::string::npos) << line.meaning;
+    std::string error;
+    if (!sim::Script::Parse(verb + "\n", &error)) {
+      EXPECT_EQ(error.find("unknown action"), std::string::npos) << verb << ": " << error;
+    }
+  }
+  for (const char* verb : {"startup", "shutdown", "about", "unload", "reload", "send", "filter", "go", "undo",
+                           "param", "seed", "random", "select-symbol", "export", "user", "fail", "during"})
+    EXPECT_NE(std::find(verbs.begin(), verbs.end(), verb), verbs.end()) << verb;
+  std::string error;
+  EXPECT_FALSE(sim::Script::Parse("undo now\n", &error));
+  EXPECT_NE(error.find("expected: undo"), std::string::npos) << error;
 }
 
 TEST(Script, ActionThatCannotBeDoneStopsTheScriptWithItsLine) {
