@@ -209,18 +209,29 @@ bool StartsWithNoCase(std::string_view text, size_t at, std::string_view word) {
   return true;
 }
 
+// The class of the group around a symbol's content when the content has
+// style sheets: their rules are scoped to it.
+constexpr std::string_view kScopeClass = "quillane-symbol";
+
 // CSS text with the marks put in front of the names it defines or refers
 // to: url(#name) everywhere, and the .class and #id selectors of its rules.
-// sheet: a style sheet (rules with selectors); otherwise a list of
-// declarations (a style attribute). Comments and strings are kept as they are.
+// sheet: a style sheet (rules with selectors), whose every selector is
+// also scoped to the symbol (".MARKquillane-symbol rect" for "rect"), so
+// that no rule reaches another symbol's art; otherwise a list of
+// declarations (a style attribute). Comments and strings are kept as they
+// are.
 std::string MarkCss(std::string_view css, bool sheet) {
   std::string out;
   out.reserve(css.size() + 16);
-  // Per open block: whether it holds rules (the sheet, @media, ...) rather
-  // than declarations.
-  std::vector<bool> rules{sheet};
+  // What an open block holds: rules with selectors (the sheet, @media,
+  // ...), keyframes (whose selectors are from, to and percentages), or
+  // declarations.
+  enum class Block { kRules, kKeyframes, kDeclarations };
+  std::vector<Block> blocks{sheet ? Block::kRules : Block::kDeclarations};
   bool preludeStarted = false;  // something other than blanks since the last { } or ;
   bool atRule = false;          // ... and it began with @
+  bool scopeNext = sheet;       // a selector starts at the next character that is not blank
+  int nesting = 0;              // ( and [ open in a selector
   std::string atName;
   size_t i = 0;
   while (i < css.size()) {
@@ -231,6 +242,16 @@ std::string MarkCss(std::string_view css, bool sheet) {
       out.append(css.substr(i, stop - i));
       i = stop;
       continue;
+    }
+    const bool selectors = blocks.back() == Block::kRules && !atRule;
+    if (scopeNext && !IsSeparator(c)) {
+      scopeNext = false;
+      if (selectors && c != '@' && c != '{' && c != '}' && c != ';') {
+        out += '.';
+        out += kMark;
+        out += kScopeClass;
+        out += ' ';
+      }
     }
     if (c == '"' || c == '\'') {
       size_t j = i + 1;
@@ -247,29 +268,35 @@ std::string MarkCss(std::string_view css, bool sheet) {
       preludeStarted = true;
       continue;
     }
-    const bool selectors = rules.back() && !atRule;
     if (c == '{') {
-      bool holdsRules = false;
-      if (rules.back() && atRule) {
+      Block inside = Block::kDeclarations;
+      if (blocks.back() == Block::kRules && atRule) {
         static constexpr std::string_view kRuleBlocks[] = {"media", "supports", "document", "-moz-document",
-                                                           "layer", "container", "scope", "keyframes",
-                                                           "-webkit-keyframes"};
-        for (std::string_view name : kRuleBlocks) holdsRules = holdsRules || atName == name;
+                                                           "layer", "container", "scope"};
+        static constexpr std::string_view kKeyframeBlocks[] = {"keyframes", "-webkit-keyframes"};
+        for (std::string_view name : kRuleBlocks)
+          if (atName == name) inside = Block::kRules;
+        for (std::string_view name : kKeyframeBlocks)
+          if (atName == name) inside = Block::kKeyframes;
       }
-      rules.push_back(holdsRules);
+      blocks.push_back(inside);
       preludeStarted = atRule = false;
+      scopeNext = inside == Block::kRules;
+      nesting = 0;
       out += c;
       ++i;
       continue;
     }
     if (c == '}' || c == ';') {
-      if (c == '}' && rules.size() > 1) rules.pop_back();
+      if (c == '}' && blocks.size() > 1) blocks.pop_back();
       preludeStarted = atRule = false;
+      scopeNext = blocks.back() == Block::kRules;
+      nesting = 0;
       out += c;
       ++i;
       continue;
     }
-    if (rules.back() && !preludeStarted && c == '@') {
+    if (blocks.back() == Block::kRules && !preludeStarted && c == '@') {
       atRule = preludeStarted = true;
       size_t j = i + 1;
       while (j < css.size() && IsNameChar(static_cast<unsigned char>(css[j]))) ++j;
@@ -280,6 +307,11 @@ std::string MarkCss(std::string_view css, bool sheet) {
       continue;
     }
     if (!IsSeparator(c)) preludeStarted = true;
+    if (selectors) {
+      if (c == '(' || c == '[') ++nesting;
+      if ((c == ')' || c == ']') && nesting > 0) --nesting;
+      if (c == ',' && nesting == 0) scopeNext = true;  // the next selector of a list
+    }
     if (selectors && (c == '.' || c == '#') && i + 1 < css.size() &&
         (c == '#' ? IsNameChar(static_cast<unsigned char>(css[i + 1]))
                   : IsNameStart(static_cast<unsigned char>(css[i + 1])))) {
@@ -350,6 +382,7 @@ std::string MarkedValue(const xmlAttr* attribute, std::string_view value) {
 struct Writer {
   std::string out;
   std::string refusal;
+  bool styled = false;  // the content has a style sheet
 
   static std::string QName(const xmlNs* ns, const xmlChar* name) {
     std::string qualified;
@@ -426,6 +459,7 @@ struct Writer {
     out += '>';
     if (View(node->name) == "style" && InSvg(node->ns)) {
       // A style sheet: its text, whether in text or CDATA sections.
+      styled = true;
       std::string sheet;
       for (const xmlNode* child = node->children; child != nullptr; child = child->next)
         if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) sheet += View(child->content);
@@ -708,10 +742,27 @@ std::optional<SymbolFile> ParseSymbol(const std::string& name, const std::string
     one.next = nullptr;
     carried.Namespaces(&one);
   }
+  std::string classes;  // the root's, and the scope of the content's style sheets
   for (const xmlAttr* attribute = root->properties; attribute != nullptr; attribute = attribute->next) {
     if (attribute->ns != nullptr ? View(attribute->ns->prefix) != "xml" : IsViewportAttribute(View(attribute->name)))
       continue;
+    if (attribute->ns == nullptr && View(attribute->name) == "class") {
+      xmlChar* raw = xmlNodeGetContent(reinterpret_cast<const xmlNode*>(attribute));
+      classes = MarkedValue(attribute, View(raw));
+      xmlFree(raw);
+      continue;
+    }
     carried.Attribute(attribute);
+  }
+  if (content.styled) {
+    if (!classes.empty()) classes += ' ';
+    classes += kMark;
+    classes += kScopeClass;
+  }
+  if (!classes.empty()) {
+    carried.out += " class=\"";
+    PutEscaped(carried.out, classes, true);
+    carried.out += '"';
   }
   std::string artwork = carried.out.empty() ? std::move(content.out) : "<g" + carried.out + ">" + content.out + "</g>";
   if (placement) {

@@ -23,6 +23,9 @@
 //   - references: url(#name) in any attribute and in style sheets, and
 //     href / xlink:href values "#name";
 //   - the class (.name) and id (#name) selectors of its <style> sheets.
+// Every selector of those sheets is also scoped to the symbol: the group
+// around the content gets the class MARK"quillane-symbol", and "rect" becomes
+// ".MARKquillane-symbol rect", so that no rule reaches another symbol's art.
 #pragma once
 
 #include <optional>

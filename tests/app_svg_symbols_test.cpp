@@ -172,30 +172,40 @@ struct CssCase {
 };
 void PrintTo(const CssCase& c, std::ostream* out) { *out << c.name; }
 
+// S: the scope every selector of a sheet gets, the class of the group
+// around the symbol's content.
+#define S ".P-quillane-symbol "
 const CssCase kSheets[] = {
-    {"ClassAndUrl", ".cls-1{fill:url(#g)}", ".P-cls-1{fill:url(#P-g)}"},
+    {"ClassAndUrl", ".cls-1{fill:url(#g)}", S ".P-cls-1{fill:url(#P-g)}"},
     {"Selectors", "#a .b > rect:not(.c), .d.e{stroke:#fff;fill:#a0b}",
-     "#P-a .P-b > rect:not(.P-c), .P-d.P-e{stroke:#fff;fill:#a0b}"},
+     S "#P-a .P-b > rect:not(.P-c), " S ".P-d.P-e{stroke:#fff;fill:#a0b}"},
+    {"TypeSelectorsStayInTheSymbol", "\n  rect,svg circle ,\n*[x=\"1,2\"]:is(a, b){fill:red}",
+     "\n  " S "rect," S "svg circle ,\n" S "*[x=\"1,2\"]:is(a, b){fill:red}"},
     {"MediaBlock", "@media (min-width: 10.5px) { .a { fill: url('#g') } }",
-     "@media (min-width: 10.5px) { .P-a { fill: url('#P-g') } }"},
+     "@media (min-width: 10.5px) { " S ".P-a { fill: url('#P-g') } }"},
     {"CommentsAndStrings", "/* .x #y */ [href=\"#a.b\"] .c{content:\".d url(#e)\"}",
-     "/* .x #y */ [href=\"#a.b\"] .P-c{content:\".d url(#e)\"}"},
+     "/* .x #y */ " S "[href=\"#a.b\"] .P-c{content:\".d url(#e)\"}"},
     {"FontFaceSource", "@font-face{font-family:f;src:url(\"#font\")}", "@font-face{font-family:f;src:url(\"#P-font\")}"},
-    {"Keyframes", "@keyframes spin{from{opacity:0}50.5%{opacity:1}}", "@keyframes spin{from{opacity:0}50.5%{opacity:1}}"},
-    {"ImportThenRule", "@import url(more.css); .a{fill:URL( #g )}", "@import url(more.css); .P-a{fill:URL( #P-g )}"},
-    {"NotAUrl", ".a{background:myurl(#g)}", ".P-a{background:myurl(#g)}"},
+    {"Keyframes", "@keyframes spin{from{opacity:0}50.5%{opacity:1}} .a{}",
+     "@keyframes spin{from{opacity:0}50.5%{opacity:1}} " S ".P-a{}"},
+    {"ImportThenRule", "@import url(more.css); .a{fill:URL( #g )}", "@import url(more.css); " S ".P-a{fill:URL( #P-g )}"},
+    {"NotAUrl", ".a{background:myurl(#g)}", S ".P-a{background:myurl(#g)}"},
 };
+#undef S
 
 class StyleSheetNames : public ::testing::TestWithParam<CssCase> {};
 
-TEST_P(StyleSheetNames, ClassAndIdSelectorsAndUrlsAreMarked) {
+TEST_P(StyleSheetNames, SelectorsAreScopedAndClassIdAndUrlNamesMarked) {
   const CssCase& c = GetParam();
   // A sheet in text and one in a CDATA section read the same.
   for (const std::string& content : {"<style>" + std::string("<![CDATA[") + c.sheet + "]]></style>",
                                      "<style>" + std::regex_replace(c.sheet, std::regex(">"), "&gt;") + "</style>"}) {
     const app::SymbolFile symbol = Read("styled", Svg(R"(viewBox="0 0 1 1")", content));
     pugi::xml_document xml;
-    EXPECT_EQ(std::string(ArtworkTree(xml, symbol).child("style").text().get()), c.marked) << content;
+    // The scope is the class of the group around the content.
+    const pugi::xml_node scope = ArtworkTree(xml, symbol).child("g");
+    EXPECT_STREQ(scope.attribute("class").value(), "P-quillane-symbol");
+    EXPECT_EQ(std::string(scope.child("style").text().get()), c.marked) << content;
   }
 }
 
