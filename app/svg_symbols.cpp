@@ -11,12 +11,16 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string_view>
 
 #if QUILLANE_HAVE_LIBXML2
 #include <libxml/SAX2.h>
+#include <libxml/entities.h>
+#include <libxml/hash.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
@@ -495,6 +499,9 @@ struct ParseNotes {
   size_t produced = 0;
   size_t allowed = 0;
   bool overflowed = false;
+  // What is wrong with the entities the file declares, found before its
+  // content is read: one that refers to itself, or expands beyond the cap.
+  std::string entityProblem;
   std::string firstError;
   int firstErrorLine = 0;
   int firstErrorCode = 0;
@@ -512,6 +519,82 @@ void DeclareEntity(void* context, const xmlChar* name, int type, const xmlChar* 
     return;
   }
   xmlSAX2EntityDecl(context, name, type, publicId, systemId, content);
+}
+
+// The length of an entity's text with every entity it refers to expanded,
+// at most cap + 1; nothing for an entity that refers to itself.
+struct EntitySizes {
+  xmlDoc* document;
+  size_t cap;
+  std::map<const xmlEntity*, size_t> known;
+  std::set<const xmlEntity*> open;  // being measured: met again, it is a loop
+
+  std::optional<size_t> Of(const xmlEntity* entity) {
+    if (const auto found = known.find(entity); found != known.end()) return found->second;
+    if (!open.insert(entity).second) return std::nullopt;
+    const std::string_view text = View(entity->content);
+    size_t size = 0;
+    for (size_t i = 0; i < text.size() && size <= cap;) {
+      if (text[i] != '&' || i + 1 >= text.size() || text[i + 1] == '#') {
+        ++size;
+        ++i;
+        continue;
+      }
+      const size_t end = text.find(';', i);
+      if (end == std::string_view::npos) break;
+      const std::string name(text.substr(i + 1, end - i - 1));
+      const xmlEntity* inner = xmlGetDocEntity(document, reinterpret_cast<const xmlChar*>(name.c_str()));
+      if (inner == nullptr || inner->etype == XML_INTERNAL_PREDEFINED_ENTITY) {
+        size += 1;
+      } else {
+        const auto innerSize = Of(inner);
+        if (!innerSize) return std::nullopt;
+        size += *innerSize;
+      }
+      i = end + 1;
+    }
+    open.erase(entity);
+    size = std::min(size, cap + 1);
+    known[entity] = size;
+    return size;
+  }
+};
+
+// At the end of the DOCTYPE, before the content: every entity declared is
+// measured, and a file whose entities loop or expand beyond the cap is
+// stopped there (libxml2 finds both too, but only as it expands them, one
+// reference at a time, which a crafted file can make slow).
+void EndOfDoctype(void* context, const xmlChar* name, const xmlChar* publicId, const xmlChar* systemId) {
+  auto* parser = static_cast<xmlParserCtxtPtr>(context);
+  auto* notes = static_cast<ParseNotes*>(parser->_private);
+  if (parser->myDoc != nullptr && parser->myDoc->intSubset != nullptr &&
+      parser->myDoc->intSubset->entities != nullptr) {
+    EntitySizes sizes{parser->myDoc, notes->allowed, {}, {}};
+    struct Scan {
+      EntitySizes* sizes;
+      std::string* problem;
+    } scan{&sizes, &notes->entityProblem};
+    xmlHashScan(
+        static_cast<xmlHashTablePtr>(parser->myDoc->intSubset->entities),
+        [](void* payload, void* data, const xmlChar*) {
+          auto* found = static_cast<Scan*>(data);
+          const auto* entity = static_cast<const xmlEntity*>(payload);
+          if (!found->problem->empty()) return;
+          const auto size = found->sizes->Of(entity);
+          if (!size)
+            *found->problem = "its entity &" + std::string(View(entity->name)) + "; refers to itself";
+          else if (*size > found->sizes->cap)
+            *found->problem = "its entities expand beyond the limit (an entity bomb?): &" +
+                              std::string(View(entity->name)) + "; alone would exceed " +
+                              std::to_string(found->sizes->cap >> 20) + " MiB";
+        },
+        &scan);
+    if (!notes->entityProblem.empty()) {
+      xmlStopParser(parser);
+      return;
+    }
+  }
+  xmlSAX2ExternalSubset(context, name, publicId, systemId);
 }
 
 // Counts what the parse produced; false, with the parse stopped, past the cap.
@@ -580,6 +663,7 @@ std::unique_ptr<xmlDoc, DocumentFree> ParseXml(const std::string& text, std::str
   parser->_private = &notes;
   notes.allowed = (size_t{32} << 20) + 8 * text.size();
   parser->sax->entityDecl = DeclareEntity;
+  parser->sax->externalSubset = EndOfDoctype;
   parser->sax->characters = Characters;
   parser->sax->cdataBlock = CData;
   parser->sax->startElementNs = StartElement;
@@ -591,6 +675,10 @@ std::unique_ptr<xmlDoc, DocumentFree> ParseXml(const std::string& text, std::str
   const int options = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
   std::unique_ptr<xmlDoc, DocumentFree> document(
       xmlCtxtReadMemory(parser.get(), text.data(), static_cast<int>(text.size()), nullptr, nullptr, options));
+  if (!notes.entityProblem.empty()) {
+    *error = notes.entityProblem;
+    return nullptr;
+  }
   if (notes.externalEntity) {
     *error = "it declares an external entity; only entities defined inside the file are read";
     return nullptr;

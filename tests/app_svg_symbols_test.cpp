@@ -303,6 +303,11 @@ const HostileCase kHostile[] = {
     {"ExternalParameterEntity", "<!DOCTYPE svg [<!ENTITY % outside SYSTEM \"file:///etc/hostname\"> %outside;]>" + Svg(kBox, ""),
      "external entity"},
     {"BillionLaughs", Laughs(10, 10), "entities expand beyond the limit"},
+    {"EntityThatRefersToItself",
+     "<!DOCTYPE svg [<!ENTITY a \"ha&b;\"><!ENTITY b \"&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\">"
+     "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;\">]>"
+     "<svg xmlns=\"http://www.w3.org/2000/svg\" data-x=\"&e;&e;&e;&e;\" viewBox=\"0 0 1 1\"><text>&e;</text></svg>",
+     "refers to itself"},
     {"QuadraticBlowup", Quadratic(false), "entities expand beyond the limit"},
     {"QuadraticBlowupInAttributes", Quadratic(true), "entities expand beyond the limit"},
     {"ViewBoxBeyondSinglePrecision", Svg(R"(viewBox="0 0 1e39 10")", ""), "does not fit in single precision"},
