@@ -144,7 +144,7 @@ int Render(RenderOptions& options) {
   if (!options.png.empty() && !kCanWritePng)
     return Fail("--png: this build of quillane cannot write PNG images (it was built without librsvg)");
   if (!options.symbols.empty() && !kCanReadSvg)
-    return Fail("--symbols: this build of quillane cannot read SVG files (it was built without pugixml)");
+    return Fail("--symbols: this build of quillane cannot read SVG files (it was built without libxml2)");
 
   std::string error;
   if (!CheckOutputs(PlannedOutputs(options), &error)) return Fail(error + "\nnothing written");

@@ -1,11 +1,31 @@
 // The user's own symbols: SVG files read into symbols of the document.
 //
 // Each file becomes one symbol, named after the file (without folder and
-// extension). Its size is the file's viewBox or, without one, its width and
-// height (in px, pt, pc, mm, cm or in; a number alone is px). Its artwork is
-// the markup inside the root <svg> element, byte for byte; when the root
-// carries presentation attributes (fill, stroke, style, ...) or namespace
-// declarations that the markup needs, they move to a <g> around it.
+// extension).
+//
+// Size, in points (1 in = 72 pt, 1 px = 0.75 pt):
+//   - width and height (in px, pt, pc, mm, cm or in; a number alone is px)
+//     give the symbol's size, and its artwork is wrapped in a <g transform>
+//     that takes the viewBox (or, without one, the file's own px units) to
+//     that size, placed as the root's preserveAspectRatio says;
+//   - a viewBox with only one of them takes the other from its proportions;
+//   - a viewBox alone: its units are points, and the artwork stays as drawn.
+// The bounds of a symbol sized by width and height are (0, -height, width, 0).
+//
+// Content: the file is parsed with its internal entities expanded (within
+// libxml2's limits on amplification, so an "entity bomb" is refused; external
+// entities are never loaded), and the markup inside the root <svg> element is
+// written again from the parsed tree. What the markup inherits from the root
+// (presentation attributes, namespace declarations) goes to a <g> around it.
+// Every name the artwork defines or refers to gets sim::kIdMark in front, so
+// that each copy written gets names of its own:
+//   - id attributes, and class attributes' class names;
+//   - references: url(#name) in any attribute and in style sheets, and
+//     href / xlink:href values "#name";
+//   - the class (.name) and id (#name) selectors of its <style> sheets.
+// Every selector of those sheets is also scoped to the symbol: the group
+// around the content gets the class MARK"quillane-symbol", and "rect" becomes
+// ".MARKquillane-symbol rect", so that no rule reaches another symbol's art.
 #pragma once
 
 #include <optional>
@@ -16,17 +36,18 @@
 
 namespace app {
 
-// Whether this build reads SVG files (it needs pugixml).
+// Whether this build reads SVG files (it needs libxml2).
 extern const bool kCanReadSvg;
 
 struct SymbolFile {
   std::string name;
   std::string artwork;
-  sim::Bounds bounds;  // y up: a viewBox (x, y, w, h) gives left x, bottom -(y + h), right x + w, top -y
+  sim::Bounds bounds;  // y up, in points
 };
 
 // Reads one file. Nothing, with "FILE: reason" in *error, for a file that is
-// missing, unreadable, not well-formed XML, not SVG, or without a size.
+// missing, unreadable, not well-formed XML (or not UTF-8 where it says so),
+// not SVG, without a size, or with a size beyond single precision.
 std::optional<SymbolFile> ReadSymbolFile(const std::string& path, std::string* error);
 
 // The same for a text already in memory; name is the symbol's name and

@@ -1,32 +1,49 @@
 #include "sim/export_json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 
 #include "sim/export_file.h"
+#include "sim/utf8_text.h"
 
 namespace sim {
 namespace {
 
-void String(TextSink& out, const std::string& text) {
+// A JSON string: quotes, backslashes and control characters escaped,
+// bytes that are not UTF-8 written as U+FFFD (JSON text is UTF-8).
+void String(TextSink& out, std::string_view text) {
   out << '"';
   size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
+  size_t i = 0;
+  while (i < text.size()) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c != '"' && c != '\\' && c >= 0x20) continue;
-    out << std::string_view(text).substr(start, i - start);
-    start = i + 1;
+    if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+      ++i;
+      continue;
+    }
+    const Utf8Char character = DecodeUtf8(text.substr(i));
+    if (c >= 0x80 && character.length > 0) {
+      i += character.length;
+      continue;
+    }
+    out << text.substr(start, i - start);
     if (c == '"') {
       out << "\\\"";
     } else if (c == '\\') {
       out << "\\\\";
-    } else {
+    } else if (c < 0x20) {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\u%04x", c);
       out << std::string_view(escape);
+    } else {
+      out << kReplacementCharacter;
     }
+    i += std::max<size_t>(character.length, 1);
+    start = i;
   }
-  out << std::string_view(text).substr(start) << '"';
+  out << text.substr(start) << '"';
 }
 
 void Number(TextSink& out, Real value) {
@@ -38,12 +55,51 @@ void Number(TextSink& out, Real value) {
     out.Real(value);
 }
 
+void Parameters(TextSink& out, const Design& design) {
+  out << '{';
+  for (size_t i = 0; i < design.values.size(); ++i) {
+    if (i > 0) out << ',';
+    String(out, design.values[i].name);
+    out << ':';
+    String(out, design.values[i].text);
+  }
+  out << '}';
+}
+
 }  // namespace
 
+std::string DesignParametersJson(const Design& design) {
+  std::ostringstream text;
+  {
+    TextSink out(text);
+    Parameters(out, design);
+  }
+  return text.str();
+}
+
+std::string DesignSymbolsJson(const Design& design) {
+  std::ostringstream text;
+  {
+    TextSink out(text);
+    out << '[';
+    for (size_t i = 0; i < design.symbols.size(); ++i) {
+      if (i > 0) out << ',';
+      String(out, design.symbols[i]);
+    }
+    out << ']';
+  }
+  return text.str();
+}
+
 void WriteJson(const Document& document, std::ostream& stream, const Design* design) {
-  (void)design;  // not recorded yet
   TextSink out(stream);
-  out << "{\"symbols\":[";
+  out << '{';
+  if (design) {
+    out << "\"seed\":" << std::string_view(std::to_string(design->seed)) << ",\n\"parameters\":";
+    Parameters(out, *design);
+    out << ",\n";
+  }
+  out << "\"symbols\":[";
   const auto& symbols = document.symbols();
   for (size_t i = 0; i < symbols.size(); ++i) {
     const Symbol& symbol = symbols[i];

@@ -10,25 +10,43 @@
 #include "sim/page_frame.h"
 #include "sim/real_math.h"
 #include "sim/symbol_artwork.h"
+#include "sim/utf8_text.h"
 
 namespace sim {
 namespace {
 
-void Attribute(TextSink& out, const std::string& text) {
+// Text as an attribute value: markup characters and the blanks a parser
+// would turn into spaces as references, and what XML cannot hold (bytes
+// that are not UTF-8, control characters) as U+FFFD.
+void Attribute(TextSink& out, std::string_view text) {
   size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char* escape = nullptr;
-    switch (text[i]) {
-      case '&': escape = "&amp;"; break;
-      case '<': escape = "&lt;"; break;
-      case '>': escape = "&gt;"; break;
-      case '"': escape = "&quot;"; break;
-      default: continue;
+  size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != '>' && c != '"') {
+      ++i;
+      continue;
     }
-    out << std::string_view(text).substr(start, i - start) << std::string_view(escape);
-    start = i + 1;
+    const Utf8Char character = DecodeUtf8(text.substr(i));
+    if (c >= 0x80 && character.length > 0 && character.code != 0xFFFE && character.code != 0xFFFF) {
+      i += character.length;
+      continue;
+    }
+    out << text.substr(start, i - start);
+    switch (c) {
+      case '&': out << std::string_view("&amp;"); break;
+      case '<': out << std::string_view("&lt;"); break;
+      case '>': out << std::string_view("&gt;"); break;
+      case '"': out << std::string_view("&quot;"); break;
+      case '\t': out << std::string_view("&#9;"); break;
+      case '\n': out << std::string_view("&#10;"); break;
+      case '\r': out << std::string_view("&#13;"); break;
+      default: out << kReplacementCharacter;
+    }
+    i += std::max<size_t>(character.length, 1);
+    start = i;
   }
-  out << std::string_view(text).substr(start);
+  out << text.substr(start);
 }
 
 void Matrix(TextSink& out, const RealMatrix& m) {
@@ -56,10 +74,29 @@ void CenteredArtwork(TextSink& out, const Symbol& symbol, std::string_view prefi
 // The prefix of the names in symbol i's definition.
 std::string SymbolPrefix(size_t i) { return "s" + std::to_string(i) + "-"; }
 
+// The design, for a reader to take back: see export_svg.h.
+void Metadata(TextSink& out, const Design& design) {
+  out << "<metadata><quillane:design seed=\"";
+  out << std::string_view(std::to_string(design.seed));
+  out << "\">";
+  for (const DesignValue& value : design.values) {
+    out << "<quillane:value name=\"";
+    Attribute(out, value.name);
+    out << "\" value=\"";
+    Attribute(out, value.text);
+    out << "\"/>";
+  }
+  for (const std::string& symbol : design.symbols) {
+    out << "<quillane:symbol name=\"";
+    Attribute(out, symbol);
+    out << "\"/>";
+  }
+  out << "</quillane:design></metadata>\n";
+}
+
 }  // namespace
 
 void WriteSvg(const Document& document, std::ostream& stream, const Design* design) {
-  (void)design;  // not recorded yet
   PageFrame frame = ArtFrame(document);
   if (frame.empty()) frame = {0, 0, 0, 0};
   const double width = frame.right - frame.left + 2 * kSvgMargin;
@@ -68,7 +105,9 @@ void WriteSvg(const Document& document, std::ostream& stream, const Design* desi
   TextSink out(stream);
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-         "version=\"1.1\" viewBox=\"";
+         "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" ";
+  if (design) out << "xmlns:quillane=\"" << kDesignNamespace << "\" ";
+  out << "version=\"1.1\" viewBox=\"";
   // The page is flipped (y up becomes y down), so its top edge is at -top.
   out.Double(frame.left - kSvgMargin);
   out << ' ';
@@ -77,11 +116,14 @@ void WriteSvg(const Document& document, std::ostream& stream, const Design* desi
   out.Double(width);
   out << ' ';
   out.Double(height);
+  // The page's units are points: one unit of the viewBox is 1 pt.
   out << "\" width=\"";
   out.Double(width);
-  out << "\" height=\"";
+  out << "pt\" height=\"";
   out.Double(height);
-  out << "\">\n<defs>\n";
+  out << "pt\">\n";
+  if (design) Metadata(out, *design);
+  out << "<defs>\n";
   const auto& symbols = document.symbols();
   for (size_t i = 0; i < symbols.size(); ++i) {
     out << "<symbol id=\"symbol-";
@@ -92,15 +134,18 @@ void WriteSvg(const Document& document, std::ostream& stream, const Design* desi
     CenteredArtwork(out, symbols[i], SymbolPrefix(i));
     out << "</symbol>\n";
   }
-  out << "</defs>\n<g transform=\"scale(1 -1)\">\n";
+  out << "</defs>\n";
   const auto& layers = document.layers();
   size_t copies = 0;  // plain artwork written so far: each copy's names get a prefix of their own
   for (uint32_t l = 0; l < layers.size(); ++l) {
+    // A layer as drawing programs show one; each flips its part of the page.
     out << "<g id=\"layer-";
     out.Integer(static_cast<long long>(l + 1));
     out << "\" data-name=\"";
     Attribute(out, layers[l].name);
-    out << "\">\n";
+    out << "\" inkscape:groupmode=\"layer\" inkscape:label=\"";
+    Attribute(out, layers[l].name);
+    out << "\" transform=\"scale(1 -1)\">\n";
     document.ForEachArtOfLayer(l, [&](uint32_t, const Art& art) {
       if (!Drawable(art)) return;
       if (art.kind == ArtKind::kInstance) {
@@ -121,7 +166,7 @@ void WriteSvg(const Document& document, std::ostream& stream, const Design* desi
     });
     out << "</g>\n";
   }
-  out << "</g>\n</svg>\n";
+  out << "</svg>\n";
 }
 
 bool WriteSvgFile(const Document& document, const std::string& path, std::string* error,

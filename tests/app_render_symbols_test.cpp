@@ -1,11 +1,14 @@
 // "quillane render --symbols": the user's SVG files become the document's
-// symbols, with their size and their content as they are.
+// symbols, with their size in points and their content as parsed.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
 #include "tests/support/command_line.h"
+#include "tests/support/strict_xml.h"
+#include "tests/support/svg_names.h"
 
 namespace {
 
@@ -28,14 +31,19 @@ const SizeCase kSizes[] = {
     {"ViewBox", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 30"><rect width="40" height="30"/></svg>)",
      {0, -30, 40, 0}},
     {"ViewBoxAwayFromTheOrigin",
+     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="-10,-5, 20,10"><circle r="5"/></svg>)", {-10, -5, 10, 5}},
+    // The width and height give the size, in points (a number alone is px, 0.75 pt).
+    {"ViewBoxWithWidthAndHeight",
      R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="-10,-5, 20,10" width="999" height="1"><circle r="5"/></svg>)",
-     {-10, -5, 10, 5}},
+     {0, -0.75, 749.25, 0}},
     {"WidthAndHeight", R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="12"><rect width="24" height="12"/></svg>)",
-     {0, -12, 24, 0}},
+     {0, -9, 18, 0}},
     {"WidthAndHeightInPixels", R"(<svg width="24px" height=" 12px "><rect width="24" height="12"/></svg>)",
-     {0, -12, 24, 0}},
+     {0, -9, 18, 0}},
     {"WidthAndHeightInInches", R"(<svg width="0.5in" height="0.25in"><rect width="48" height="24"/></svg>)",
-     {0, -24, 48, 0}},
+     {0, -18, 36, 0}},
+    {"WidthAndHeightInPoints", R"(<svg width="36pt" height="18pt"><rect width="48" height="24"/></svg>)",
+     {0, -18, 36, 0}},
     {"PrefixedRoot",
      R"(<s:svg xmlns:s="http://www.w3.org/2000/svg" viewBox="0 0 8 8"><s:rect width="8" height="8"/></s:svg>)",
      {0, -8, 8, 0}},
@@ -71,7 +79,7 @@ std::string SymbolMarkup(const std::string& svg, int index) {
   return svg.substr(from, to - from);
 }
 
-TEST(UserSymbols, KeepTheirContentByteForByteAndTheirOrder) {
+TEST(UserSymbols, KeepTheirContentAsParsedAndTheirOrder) {
   const std::string folder = test::TestFolder();
   const std::string leafContent =
       "\n  <!-- vein -->\n  <path d='M0 -20 C 10 -10, 10 10, 0 20 Z' fill=\"#2a7\" />\n"
@@ -79,6 +87,10 @@ TEST(UserSymbols, KeepTheirContentByteForByteAndTheirOrder) {
   test::WriteFile(folder + "/leaf.svg",
                   "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"-10 -20 20 40\">" +
                       leafContent + "</svg>\n<!-- trailing comment -->\n");
+  // Written again from the parsed tree: the same markup, quoted alike.
+  const std::string leafWritten =
+      "\n  <!-- vein -->\n  <path d=\"M0 -20 C 10 -10, 10 10, 0 20 Z\" fill=\"#2a7\"/>\n"
+      "  <text x=\"0\" y=\"0\">A &amp; B</text>\n";
   const std::string dropContent = R"(<ellipse cx="16" cy="8" rx="16" ry="8" fill="#39f"/>)";
   test::WriteFile(folder + "/drop.svg", "<svg width=\"32\" height=\"16\">" + dropContent + "</svg>");
 
@@ -95,8 +107,12 @@ TEST(UserSymbols, KeepTheirContentByteForByteAndTheirOrder) {
   for (const json& art : document["layers"][0]["art"]) EXPECT_EQ(art["symbol"].get<int>(), 0);
 
   const std::string svg = test::ReadFile(folder + "/out.svg");
-  EXPECT_NE(SymbolMarkup(svg, 0).find(">" + dropContent + "</g>"), std::string::npos) << SymbolMarkup(svg, 0);
-  EXPECT_NE(SymbolMarkup(svg, 1).find(">" + leafContent + "</g>"), std::string::npos) << SymbolMarkup(svg, 1);
+  // The drop's px become points.
+  EXPECT_NE(SymbolMarkup(svg, 0).find("<g transform=\"matrix(0.75 0 0 0.75 0 0)\">" + dropContent + "</g>"),
+            std::string::npos)
+      << SymbolMarkup(svg, 0);
+  EXPECT_NE(SymbolMarkup(svg, 1).find(">" + leafWritten + "</g>"), std::string::npos) << SymbolMarkup(svg, 1);
+  EXPECT_EQ(svg.find("trailing comment"), std::string::npos);
   pugi::xml_document parsed;
   EXPECT_TRUE(parsed.load_string(svg.c_str())) << "the picture is well-formed XML";
 }
@@ -121,6 +137,31 @@ TEST(UserSymbols, WhatTheContentInheritsFromTheRootGoesAlong) {
   EXPECT_EQ(markup.find("ed:version"), std::string::npos) << markup;
 }
 
+// What every drawing program writes: the same ids and class names in each file.
+std::string PaintedFile(const std::string& colour) {
+  return R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="0 0 20 20">)"
+         "<defs><style>.cls-1{fill:url(#g)}</style><linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"" +
+         colour + "\"/></linearGradient></defs><rect id=\"r\" class=\"cls-1\" width=\"20\" height=\"20\"/></svg>";
+}
+
+TEST(UserSymbols, FilesWithTheSameNamesKeepThemApart) {
+  const std::string folder = test::TestFolder();
+  test::WriteFile(folder + "/red.svg", PaintedFile("#f00"));
+  test::WriteFile(folder + "/blue.svg", PaintedFile("#00f"));
+  const auto result = RunQuillane("render --symbols " + folder + "/red.svg " + folder + "/blue.svg --seed 1 -o " +
+                                  folder + "/out.svg");
+  if (ReadsNoSvg(result)) GTEST_SKIP() << "this build reads no SVG files";
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::string svg = test::ReadFile(folder + "/out.svg");
+  EXPECT_THAT(test::XmlProblem(svg), ::testing::IsEmpty());
+  EXPECT_THAT(test::NameProblems(svg), ::testing::IsEmpty()) << svg;
+  // Each symbol's rule paints with its own gradient.
+  EXPECT_NE(SymbolMarkup(svg, 0).find(".s0-cls-1{fill:url(#s0-g)}"), std::string::npos) << SymbolMarkup(svg, 0);
+  EXPECT_NE(SymbolMarkup(svg, 1).find(".s1-cls-1{fill:url(#s1-g)}"), std::string::npos) << SymbolMarkup(svg, 1);
+  EXPECT_NE(SymbolMarkup(svg, 1).find("<linearGradient id=\"s1-g\"><stop offset=\"0\" stop-color=\"#00f\"/>"),
+            std::string::npos);
+}
+
 struct BadFileCase {
   const char* name;
   std::string svg;  // written to bad.svg; empty: the file is not there
@@ -138,6 +179,15 @@ const BadFileCase kBadFiles[] = {
     {"RelativeWidth", "<svg width=\"100%\" height=\"20\"/>", "width \"100%\""},
     {"BadViewBox", "<svg viewBox=\"0 0 10\"/>", "viewBox \"0 0 10\""},
     {"EmptyViewBox", "<svg viewBox=\"0 0 0 10\"/>", "above 0"},
+    {"InvalidUtf8", "<svg viewBox=\"0 0 1 1\"><text>\xFF</text></svg>", "not UTF-8"},
+    {"EntityBomb",
+     "<!DOCTYPE svg [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+     "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
+     "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">"
+     "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">"
+     "<!ENTITY i \"&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;\">]><svg viewBox=\"0 0 1 1\"><text>&i;</text></svg>",
+     "entities expand beyond the limit"},
+    {"ViewBoxBeyondSinglePrecision", "<svg viewBox=\"0 0 1e39 1\"/>", "does not fit in single precision"},
 };
 
 class BadSymbolFile : public ::testing::TestWithParam<BadFileCase> {};

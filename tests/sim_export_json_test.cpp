@@ -13,6 +13,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "sim/default_document.h"
 #include "sim/document.h"
@@ -42,9 +44,9 @@ class JsonExportTest : public ::testing::Test {
     return art;
   }
 
-  json Parse() {
+  json Parse(const sim::Design* design = nullptr) {
     std::ostringstream out;
-    sim::WriteJson(doc, out);
+    sim::WriteJson(doc, out, design);
     text = out.str();
     return json::parse(text);  // throws, failing the test, on bad JSON
   }
@@ -128,6 +130,42 @@ TEST_F(JsonExportTest, NamesAreEscapedAndNonFiniteNumbersAreNull) {
   EXPECT_TRUE(art["matrix"][4].is_null());
   EXPECT_TRUE(art["center"][0].is_null());
   EXPECT_EQ(art["matrix"][3], 1);
+}
+
+TEST_F(JsonExportTest, NamesThatAreNotUtf8StayValidJson) {
+  doc.AddLayer("caf\xE9 \xE2\x9C\x93");
+  doc.AddSymbol("cut\xE2\x9C", "<g/>", {0, 0, 1, 1});
+  const json root = Parse();  // the parser refuses JSON that is not UTF-8
+  EXPECT_EQ(root["layers"][1]["name"], "caf\xEF\xBF\xBD \xE2\x9C\x93");
+  EXPECT_EQ(root["symbols"][6]["name"], "cut\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST_F(JsonExportTest, DesignIsRecordedFirstForAReader) {
+  Place(0, sim::TranslationMatrix(1, 2));
+  const sim::Design design{18446744073709551615ull,
+                           {{"gap.x", "20"}, {"row:symbols", "3"}, {"odd \"name\"", "a\\b\n\x01"}},
+                           {"leaf"}};
+  const json root = Parse(&design);
+  // The seed and the values come first, then what the document holds.
+  EXPECT_EQ(text.rfind("{\"seed\":18446744073709551615,", 0), 0u) << text;
+  EXPECT_LT(text.find("\"parameters\""), text.find("\"symbols\""));
+  EXPECT_EQ(Keys(root), (std::set<std::string>{"seed", "parameters", "symbols", "layers"}));
+  EXPECT_EQ(root["seed"].get<uint64_t>(), 18446744073709551615ull);
+  std::vector<std::pair<std::string, std::string>> values, want;
+  for (const sim::DesignValue& value : design.values) want.emplace_back(value.name, value.text);
+  // In the design's order (nlohmann's own object sorts its keys, so read the text's order).
+  for (const sim::DesignValue& value : design.values)
+    values.emplace_back(value.name, root["parameters"].at(value.name).get<std::string>());
+  EXPECT_EQ(values, want);
+  EXPECT_EQ(root["parameters"].size(), 3u);
+  EXPECT_LT(text.find("\"gap.x\""), text.find("\"row:symbols\""));
+  // The same object text that other outputs record.
+  EXPECT_NE(text.find("\"parameters\":" + sim::DesignParametersJson(design) + ","), std::string::npos);
+  EXPECT_EQ(json::parse(sim::DesignSymbolsJson(design)), json::parse(R"(["leaf"])"));
+  EXPECT_EQ(root["layers"][0]["art"][0]["center"], json::parse("[1,2]"));
+
+  // Without a design, neither key.
+  EXPECT_EQ(Keys(Parse()), (std::set<std::string>{"symbols", "layers"}));
 }
 
 TEST_F(JsonExportTest, EmptyLayersAndDisposedArt) {

@@ -1,5 +1,6 @@
 // The SVG picture of a document: read back with an XML parser, its
 // structure and its transforms are checked against the document.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
@@ -19,6 +20,7 @@
 #include "sim/document.h"
 #include "sim/export_svg.h"
 #include "sim/real_math.h"
+#include "tests/support/strict_xml.h"
 
 namespace {
 
@@ -74,9 +76,9 @@ class SvgExportTest : public ::testing::Test {
     return art;
   }
 
-  pugi::xml_node Parse() {
+  pugi::xml_node Parse(const sim::Design* design = nullptr) {
     std::ostringstream out;
-    sim::WriteSvg(doc, out);
+    sim::WriteSvg(doc, out, design);
     text = out.str();
     const pugi::xml_parse_result result = xml.load_string(text.c_str());
     EXPECT_TRUE(result) << result.description() << " at " << result.offset;
@@ -95,7 +97,7 @@ class SvgExportTest : public ::testing::Test {
       inner = art.first_child();
     }
     EXPECT_STREQ(inner.name(), "g");
-    const Affine page = ParseTransform(art.parent().parent().attribute("transform").value());
+    const Affine page = ParseTransform(art.parent().attribute("transform").value());  // the layer's flip
     return ParseTransform(inner.attribute("transform").value()).Then(map).Then(page);
   }
 
@@ -123,9 +125,8 @@ TEST_F(SvgExportTest, SymbolsLayersInstancesAndGroupsInPaintOrder) {
   EXPECT_EQ(symbols, (std::vector<std::string>{"Circle", "Square", "Triangle", "Star", "Diamond", "Hexagon"}));
   EXPECT_EQ(svg.select_nodes("//use").size(), 3u);
 
-  pugi::xml_node page = svg.child("g");
   std::vector<std::string> layers, content;
-  for (pugi::xml_node g : page.children("g")) {
+  for (pugi::xml_node g : svg.children("g")) {
     layers.push_back(g.attribute("data-name").value());
     for (pugi::xml_node art : g.children())
       content.push_back(std::string(art.name()) + (std::string(art.name()) == "use"
@@ -135,7 +136,7 @@ TEST_F(SvgExportTest, SymbolsLayersInstancesAndGroupsInPaintOrder) {
   EXPECT_EQ(layers, (std::vector<std::string>{"Layer 1", "Layer 2"}));
   EXPECT_EQ(content, (std::vector<std::string>{"use#symbol-0", "g", "use#symbol-4", "use#symbol-5"}));
   // The group holds a copy of the triangle's artwork.
-  EXPECT_TRUE(page.first_child().child("g").child("g").child("polygon"));
+  EXPECT_TRUE(svg.child("g").child("g").child("g").child("polygon"));
 }
 
 TEST_F(SvgExportTest, ArtShowsWhereTheHostPutsItTheRightWayUp) {
@@ -144,7 +145,7 @@ TEST_F(SvgExportTest, ArtShowsWhereTheHostPutsItTheRightWayUp) {
   Place(2, 50, 200);
   Place(2, 300, 20, 1, 1, 90);
   pugi::xml_node svg = Parse();
-  pugi::xml_node layer = svg.child("g").child("g");
+  pugi::xml_node layer = svg.child("g");
   std::vector<pugi::xml_node> uses;
   for (pugi::xml_node use : layer.children("use")) uses.push_back(use);
   ASSERT_EQ(uses.size(), 2u);
@@ -175,7 +176,14 @@ TEST_F(SvgExportTest, ViewBoxFramesAllArtWithAMargin) {
   EXPECT_NEAR(x + w, 230 + sim::kSvgMargin, 1e-4);
   EXPECT_NEAR(y, -330 - sim::kSvgMargin, 1e-4);
   EXPECT_NEAR(y + h, 0 + sim::kSvgMargin, 1e-4);
-  EXPECT_EQ(std::stod(svg.attribute("width").value()), w);
+  // One unit of the viewBox is a point.
+  const std::string widthText = svg.attribute("width").value();
+  const std::string heightText = svg.attribute("height").value();
+  ASSERT_GT(widthText.size(), 2u);
+  EXPECT_EQ(widthText.substr(widthText.size() - 2), "pt");
+  EXPECT_EQ(heightText.substr(heightText.size() - 2), "pt");
+  EXPECT_EQ(std::stod(widthText), w);
+  EXPECT_EQ(std::stod(heightText), h);
 }
 
 TEST_F(SvgExportTest, EmptyDocumentsAndOddNamesStayWellFormed) {
@@ -183,10 +191,103 @@ TEST_F(SvgExportTest, EmptyDocumentsAndOddNamesStayWellFormed) {
   doc.AddSymbol("R&D <logo>", "<rect width=\"4\" height=\"4\"/>", {0, -4, 4, 0});
   pugi::xml_node svg = Parse();
   ASSERT_TRUE(svg);
-  EXPECT_STREQ(svg.child("g").last_child().attribute("data-name").value(), "Trees & <Bushes> \"old\"");
+  EXPECT_STREQ(svg.last_child().attribute("data-name").value(), "Trees & <Bushes> \"old\"");
   EXPECT_STREQ(svg.child("defs").last_child().attribute("data-name").value(), "R&D <logo>");
   EXPECT_TRUE(svg.select_nodes("//use").empty());
 }
+
+TEST_F(SvgExportTest, LayersAreTopLevelLayersOfDrawingProgramsInPaintOrder) {
+  uint32_t layer = 0;
+  ASSERT_EQ(doc.InsertLayerOnTop(&layer), kNoError);
+  Place(1, 10, 10);
+  doc.AddLayer("Top & \"last\"");
+  pugi::xml_node svg = Parse();
+  EXPECT_STREQ(svg.attribute("xmlns:inkscape").value(), "http://www.inkscape.org/namespaces/inkscape");
+  std::vector<std::string> ids, labels, names;
+  for (pugi::xml_node g : svg.children("g")) {
+    EXPECT_STREQ(g.attribute("inkscape:groupmode").value(), "layer");
+    EXPECT_STREQ(g.attribute("transform").value(), "scale(1 -1)");
+    ids.push_back(g.attribute("id").value());
+    labels.push_back(g.attribute("inkscape:label").value());
+    names.push_back(g.attribute("data-name").value());
+  }
+  EXPECT_EQ(ids, (std::vector<std::string>{"layer-1", "layer-2", "layer-3"}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"Layer 1", "Layer 2", "Top & \"last\""}));
+  EXPECT_EQ(names, labels);
+  // Nothing else at the top but the definitions.
+  std::vector<std::string> top;
+  for (pugi::xml_node child : svg.children()) top.push_back(child.name());
+  EXPECT_EQ(top, (std::vector<std::string>{"defs", "g", "g", "g"}));
+}
+
+TEST_F(SvgExportTest, DesignIsRecordedInTheMetadataForAReader) {
+  Place(0, 1, 1);
+  const sim::Design design{18446744073709551615ull,
+                           {{"gap.x", "20"}, {"fill mode", "fill alternate slots"}, {"odd", "a \"b\" & <c>\n\t\r'd'"}},
+                           {"leaf", "R&D <logo>"}};
+  pugi::xml_node svg = Parse(&design);
+  EXPECT_THAT(test::XmlProblem(text), ::testing::IsEmpty());
+  EXPECT_STREQ(svg.attribute("xmlns:quillane").value(), "urn:x-quillane:design");
+  // Right after the root's start tag, before the definitions.
+  ASSERT_STREQ(svg.first_child().name(), "metadata");
+  EXPECT_STREQ(svg.first_child().next_sibling().name(), "defs");
+  const pugi::xml_node record = svg.first_child().child("quillane:design");
+  EXPECT_STREQ(record.attribute("seed").value(), "18446744073709551615");
+  std::vector<std::pair<std::string, std::string>> values;
+  for (pugi::xml_node value : record.children("quillane:value"))
+    values.emplace_back(value.attribute("name").value(), value.attribute("value").value());
+  std::vector<std::pair<std::string, std::string>> want;
+  for (const sim::DesignValue& value : design.values) want.emplace_back(value.name, value.text);
+  EXPECT_EQ(values, want);
+  std::vector<std::string> symbols;
+  for (pugi::xml_node symbol : record.children("quillane:symbol")) symbols.push_back(symbol.attribute("name").value());
+  EXPECT_EQ(symbols, design.symbols);
+  // Values first, then symbols, and nothing else.
+  EXPECT_EQ(std::distance(record.children().begin(), record.children().end()), 5);
+  EXPECT_STREQ(record.first_child().next_sibling().next_sibling().next_sibling().name(), "quillane:symbol");
+
+  // Without a design, nothing of it.
+  Parse();
+  EXPECT_EQ(text.find("metadata"), std::string::npos);
+  EXPECT_EQ(text.find("quillane"), std::string::npos);
+}
+
+struct OddNameCase {
+  const char* name;
+  std::string text;     // a symbol's, a layer's and a value's name and value
+  std::string written;  // as an XML parser reads it back
+};
+void PrintTo(const OddNameCase& c, std::ostream* out) { *out << c.name; }
+
+const OddNameCase kOddNames[] = {
+    {"Utf8", "caf\xC3\xA9 \xE2\x9C\x93 \xF0\x9F\x8C\xBF", "caf\xC3\xA9 \xE2\x9C\x93 \xF0\x9F\x8C\xBF"},
+    {"Latin1Byte", "caf\xE9", "caf\xEF\xBF\xBD"},
+    {"CutShort", "a\xE2\x9C", "a\xEF\xBF\xBD\xEF\xBF\xBD"},
+    {"Overlong", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+    {"Surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+    {"NotACharacter", "\xEF\xBF\xBF", "\xEF\xBF\xBD"},
+    {"ControlCharacters", std::string("a\x01" "b\x1F") + '\0' + "c", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD" "c"},
+    {"Blanks", "a\tb\nc\rd", "a\tb\nc\rd"},
+};
+
+class SvgOddNames : public SvgExportTest, public ::testing::WithParamInterface<OddNameCase> {};
+
+TEST_P(SvgOddNames, AreWrittenSoThatTheFileStaysWellFormed) {
+  const OddNameCase& c = GetParam();
+  doc.AddLayer(c.text);
+  doc.AddSymbol(c.text, "<rect width=\"4\" height=\"4\"/>", {0, -4, 4, 0});
+  const sim::Design design{1, {{c.text, c.text}}, {c.text}};
+  pugi::xml_node svg = Parse(&design);
+  ASSERT_THAT(test::XmlProblem(text), ::testing::IsEmpty()) << text;
+  EXPECT_EQ(std::string(svg.last_child().attribute("inkscape:label").value()), c.written);
+  EXPECT_EQ(std::string(svg.child("defs").last_child().attribute("data-name").value()), c.written);
+  const pugi::xml_node value = svg.child("metadata").child("quillane:design").child("quillane:value");
+  EXPECT_EQ(std::string(value.attribute("name").value()), c.written);
+  EXPECT_EQ(std::string(value.attribute("value").value()), c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SvgOddNames, ::testing::ValuesIn(kOddNames),
+                         [](const ::testing::TestParamInfo<OddNameCase>& tested) { return tested.param.name; });
 
 TEST_F(SvgExportTest, DisposedAndUndrawableArtIsLeftOut) {
   const uint32_t gone = Place(0, 0, 0);

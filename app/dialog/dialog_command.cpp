@@ -40,7 +40,7 @@ int Fail(const std::string& message) {
 
 int RunDialog(DialogOptions& options) {
   if (!options.symbols.empty() && !kCanReadSvg)
-    return Fail("--symbols: this build of quillane cannot read SVG files (it was built without pugixml)");
+    return Fail("--symbols: this build of quillane cannot read SVG files (it was built without libxml2)");
   std::string error;
   std::vector<SymbolFile> symbols;
   for (const std::string& path : options.symbols) {

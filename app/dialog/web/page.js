@@ -609,7 +609,8 @@
         const old = img.src;
         img.src = url;
         if (old.startsWith('blob:')) URL.revokeObjectURL(old);
-        picture = { kind: 'svg', width: match ? Number(match[1]) : 100, height: match ? Number(match[2]) : 100 };
+        // The picture's size is in points ("123pt"): shown at one pixel per point.
+        picture = { kind: 'svg', width: match ? parseFloat(match[1]) : 100, height: match ? parseFloat(match[2]) : 100 };
         img.style.width = `${picture.width}px`;
         img.style.height = `${picture.height}px`;
       } else {
