@@ -158,14 +158,14 @@ TEST(RenderFrom, ADesignInAnSvgOrJsonFileRendersAsItsValuesAndSeed) {
 }
 
 // The files render writes render again byte for byte, from the SVG and from
-// the JSON, once the writers record the design in them.
+// the JSON.
 TEST(RenderFrom, WhatRenderWroteRendersAgainByteForByte) {
   const std::string folder = test::TestFolder();
   const Files first = Render(folder, "first",
                              "--preset 13 --fill 3 --layers 2 --set jitter-angle=12.5 --set layer:gap.y=-3.25 "
                              "--set random-symbols=on --set row:setup.scale=87.125 --seed 21");
-  if (first.svg.find("<metadata>") == std::string::npos || first.json.find("\"parameters\"") == std::string::npos)
-    GTEST_SKIP() << "the SVG and JSON writers do not record the design in this build";
+  ASSERT_NE(first.svg.find("<metadata>"), std::string::npos) << "the SVG records no design";
+  ASSERT_NE(first.json.find("\"parameters\""), std::string::npos) << "the JSON records no design";
   for (const char* from : {"first.svg", "first.json"}) {
     const Files again = Render(folder, "again", "--from " + folder + "/" + from);
     EXPECT_EQ(again.svg, first.svg) << from;

@@ -10,9 +10,9 @@
 namespace test {
 
 inline std::string WithoutDesign(const std::string& text) {
-  static const std::regex metadata("<metadata>.*?</metadata>");
+  static const std::regex metadata("<metadata>.*?</metadata>\n?");
   static const std::regex space(" xmlns:quillane=\"urn:x-quillane:design\"");
-  static const std::regex json("^\\{\"seed\":[0-9]+,\"parameters\":\\{[^}]*\\},");
+  static const std::regex json("^\\{\"seed\":[0-9]+,\n?\"parameters\":\\{[^}]*\\},\n?");
   std::string stripped = std::regex_replace(text, metadata, "", std::regex_constants::format_first_only);
   stripped = std::regex_replace(stripped, space, "", std::regex_constants::format_first_only);
   return std::regex_replace(stripped, json, "{", std::regex_constants::format_first_only);
