@@ -2,6 +2,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
+#include <new>
+
+#if defined(_WIN32)
+#include <malloc.h>
+#elif defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "sim/real_math.h"
 
@@ -28,8 +36,28 @@ bool Decode(const void* handle, HandleTag tag, uint32_t* index) {
 }  // namespace
 
 void ArtPool::AddBlock() {
-  // Left uninitialised: every record is written before it is read.
-  blocks_.emplace_back(new Art[kBlockSize]);
+  // Left uninitialised: every record is written before it is read. The
+  // block is aligned to its size and, on Linux, offered to transparent huge
+  // pages: touching it then costs one fault instead of 512.
+  constexpr size_t kBytes = size_t{kBlockSize} * sizeof(Art);
+#if defined(_WIN32)
+  void* memory = _aligned_malloc(kBytes, kBytes);
+#else
+  void* memory = std::aligned_alloc(kBytes, kBytes);
+#endif
+  if (memory == nullptr) throw std::bad_alloc();
+#if defined(__linux__)
+  madvise(memory, kBytes, MADV_HUGEPAGE);
+#endif
+  blocks_.emplace_back(static_cast<Art*>(memory));
+}
+
+void ArtPool::FreeBlock::operator()(Art* block) const {
+#if defined(_WIN32)
+  _aligned_free(block);
+#else
+  std::free(block);
+#endif
 }
 
 Document::Document() = default;

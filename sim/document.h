@@ -74,7 +74,9 @@ static_assert(sizeof(Art) == 32, "art records stay small: a run can make million
 // an undo are kept for the next run.
 class ArtPool {
  public:
-  static constexpr uint32_t kBlockBits = 12;
+  // 65536 records of 32 bytes: one 2 MiB block, the size of a huge page,
+  // so that a fresh block costs one page fault where the system allows it.
+  static constexpr uint32_t kBlockBits = 16;
   static constexpr uint32_t kBlockSize = 1u << kBlockBits;
 
   size_t size() const { return size_; }
@@ -96,8 +98,11 @@ class ArtPool {
 
  private:
   void AddBlock();
+  struct FreeBlock {
+    void operator()(Art* block) const;
+  };
 
-  std::vector<std::unique_ptr<Art[]>> blocks_;
+  std::vector<std::unique_ptr<Art[], FreeBlock>> blocks_;
   size_t size_ = 0;
 };
 

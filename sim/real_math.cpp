@@ -113,8 +113,20 @@ void ConcatScale(RealMatrix& m, Real sx, Real sy) {
 }
 
 void ConcatRotate(RealMatrix& m, Real radians) {
-  double s, c;
-  SinCos(radians, &s, &c);
+  // Runs of slots often turn by the same angle: keep the last angle's sine
+  // and cosine (compared bit for bit, so that -0 and nan are never mixed up).
+  struct Cached {
+    uint32_t bits = 0;  // the angle 0
+    double sine = 0, cosine = 1;
+  };
+  thread_local Cached cached;
+  uint32_t bits;
+  std::memcpy(&bits, &radians, sizeof bits);
+  if (bits != cached.bits) {
+    cached.bits = bits;
+    SinCos(radians, &cached.sine, &cached.cosine);
+  }
+  const double s = cached.sine, c = cached.cosine;
   // Followed by the turn (x, y) -> (x cos - y sin, x sin + y cos).
   const double a = m.a, b = m.b, cc = m.c, d = m.d, tx = m.tx, ty = m.ty;
   m.a = static_cast<Real>(a * c - b * s);
@@ -134,6 +146,24 @@ char* WriteReal(char* buffer, Real value) {
   if (std::isnan(value)) {
     std::memcpy(buffer, "nan", 3);
     return buffer + 3;
+  }
+  // Whole numbers below 10000 (many coordinates and matrix entries) are
+  // written digit by digit: for them the shortest text is the plain one.
+  if (value > -10000.0f && value < 10000.0f) {
+    const int whole = static_cast<int>(value);
+    if (static_cast<Real>(whole) == value && !(whole == 0 && std::signbit(value))) {
+      char* out = buffer;
+      unsigned magnitude = static_cast<unsigned>(whole < 0 ? -whole : whole);
+      if (whole < 0) *out++ = '-';
+      char digits[4];
+      int count = 0;
+      do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+      } while (magnitude != 0);
+      while (count > 0) *out++ = digits[--count];
+      return out;
+    }
   }
   // std::to_chars gives the shortest round-trip text; it writes at most
   // 15 characters for a float ("-1.17549435e-38").
