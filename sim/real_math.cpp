@@ -147,23 +147,35 @@ char* WriteReal(char* buffer, Real value) {
     std::memcpy(buffer, "nan", 3);
     return buffer + 3;
   }
-  // Whole numbers below 10000 (many coordinates and matrix entries) are
-  // written digit by digit: for them the shortest text is the plain one.
-  if (value > -10000.0f && value < 10000.0f) {
-    const int whole = static_cast<int>(value);
-    if (static_cast<Real>(whole) == value && !(whole == 0 && std::signbit(value))) {
-      char* out = buffer;
-      unsigned magnitude = static_cast<unsigned>(whole < 0 ? -whole : whole);
-      if (whole < 0) *out++ = '-';
-      char digits[4];
-      int count = 0;
-      do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-      } while (magnitude != 0);
-      while (count > 0) *out++ = digits[--count];
-      return out;
+  // Most coordinates and many matrix entries are whole numbers or short
+  // decimals: below 10000, a multiple of 1/8 is exactly a decimal with at
+  // most three places, and no shorter text reads back as the same float
+  // (the float's neighbours are closer than 0.001), so that decimal is the
+  // shortest text; it is written digit by digit. -0 is left to to_chars.
+  const double magnitude = std::fabs(static_cast<double>(value));
+  if (magnitude < 10000.0 && magnitude * 8.0 == std::floor(magnitude * 8.0) && !(value == 0 && std::signbit(value))) {
+    const uint32_t thousandths = static_cast<uint32_t>(magnitude * 1000.0);  // exact
+    uint32_t whole = thousandths / 1000;
+    const uint32_t fraction = thousandths % 1000;
+    char* out = buffer;
+    if (value < 0) *out++ = '-';
+    char digits[4];
+    int count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + whole % 10);
+      whole /= 10;
+    } while (whole != 0);
+    while (count > 0) *out++ = digits[--count];
+    if (fraction != 0) {
+      *out++ = '.';
+      *out++ = static_cast<char>('0' + fraction / 100);
+      const uint32_t rest = fraction % 100;
+      if (rest != 0) {
+        *out++ = static_cast<char>('0' + rest / 10);
+        if (rest % 10 != 0) *out++ = static_cast<char>('0' + rest % 10);
+      }
     }
+    return out;
   }
   // std::to_chars gives the shortest round-trip text; it writes at most
   // 15 characters for a float ("-1.17549435e-38").
