@@ -113,7 +113,7 @@ void Sync(const std::string& path) {
 
 // The export into a file as the command writes it (whole or not at all),
 // made durable with fsync, against a plain write of the same number of bytes.
-template <bool (*WriteFile)(const sim::Document&, const std::string&, std::string*)>
+template <bool (*WriteFile)(const sim::Document&, const std::string&, std::string*, const sim::Design*)>
 void BM_ExportFile(benchmark::State& state) {
   const sim::Document& doc = MillionInstances(false);
   const char* folder = std::getenv("TMPDIR");
@@ -124,7 +124,7 @@ void BM_ExportFile(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     std::string error;
-    if (!WriteFile(doc, path, &error)) {
+    if (!WriteFile(doc, path, &error, nullptr)) {
       state.SkipWithError(error.c_str());
       return;
     }

@@ -198,7 +198,7 @@ class Document {
   size_t ArtMemoryBytes() const;
 
   // Calls f(layerIndex, artIndex, art) for every live art, bottom layer
-  // first, back to front within a layer.
+  // first, back to front within a layer. art is a copy, valid during the call.
   template <typename F>
   void ForEachArt(F&& f) const {
     for (uint32_t l = 0; l < layers_.size(); ++l) ForEachArtOfLayer(l, [&](uint32_t index, const Art& art) {
