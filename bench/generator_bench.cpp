@@ -5,12 +5,14 @@
 // costs. Also reports the document's memory per instance.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ostream>
 #include <streambuf>
 #include <string>
 #include <vector>
 
+#include "floor.h"
 #include "record/param_block.h"
 #include "record/param_table.h"
 #include "sim/stored_record.h"
@@ -56,9 +58,12 @@ void RunGo(benchmark::State& state, const Configuration* config) {
   Configure(block, config);
 
   size_t instances = 0, bytes = 0;
+  double seconds = 0;
   for (auto _ : state) {
     block.slot[kSlotPreviewPresent].i = 0;  // no preview: the go run makes the art
+    const auto start = std::chrono::steady_clock::now();
     host.Go();  // a go message alone is its own use
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
     instances = host.document().liveArtCount();
     bytes = host.document().ArtMemoryBytes();
@@ -71,6 +76,8 @@ void RunGo(benchmark::State& state, const Configuration* config) {
   state.counters["instances_per_second"] =
       benchmark::Counter(static_cast<double>(instances), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["bytes_per_instance"] = instances ? static_cast<double>(bytes) / instances : 0;
+  if (config != nullptr && state.iterations() > 0)
+    bench::ReportAgainstFloor(state, seconds / static_cast<double>(state.iterations()));
 }
 
 void BM_GoDefaults(benchmark::State& state) { RunGo(state, nullptr); }
@@ -98,7 +105,9 @@ void BM_BareArithmetic(benchmark::State& state) {
     total += static_cast<size_t>(kLargest.slots + pass * kLargest.slotsPerPass) * kLargest.rows;
   placed.reserve(total);  // the output array is ready: only the arithmetic and draws are timed
   size_t instances = 0;
+  double seconds = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     placed.clear();
     int32_t slots = kLargest.slots;
     for (int32_t pass = 0; pass <= kLargest.layers; ++pass, slots += kLargest.slotsPerPass) {
@@ -128,7 +137,9 @@ void BM_BareArithmetic(benchmark::State& state) {
     }
     instances = placed.size();
     benchmark::DoNotOptimize(placed.data());
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
+  if (state.iterations() > 0) bench::ReportAgainstFloor(state, seconds / static_cast<double>(state.iterations()));
   state.counters["instances"] = static_cast<double>(instances);
   state.counters["instances_per_second"] =
       benchmark::Counter(static_cast<double>(instances), benchmark::Counter::kIsIterationInvariantRate);

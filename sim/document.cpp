@@ -2,6 +2,16 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
+#include <iterator>
+#include <new>
+#include <stdexcept>
+
+#if defined(_WIN32)
+#include <malloc.h>
+#elif defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "sim/real_math.h"
 
@@ -28,8 +38,53 @@ bool Decode(const void* handle, HandleTag tag, uint32_t* index) {
 }  // namespace
 
 void ArtPool::AddBlock() {
-  // Left uninitialised: every record is written before it is read.
-  blocks_.emplace_back(new Art[kBlockSize]);
+  // Left uninitialised: every record is written before it is read. The
+  // block is aligned to its size and, on Linux, offered to transparent huge
+  // pages: touching it then costs one fault instead of 512.
+#if defined(_WIN32)
+  void* memory = _aligned_malloc(kBlockBytes, kBlockBytes);
+#else
+  void* memory = std::aligned_alloc(kBlockBytes, kBlockBytes);
+#endif
+  if (memory == nullptr) throw std::bad_alloc();
+#if defined(__linux__)
+  madvise(memory, kBlockBytes, MADV_HUGEPAGE);
+#endif
+  blocks_.emplace_back(static_cast<Stored*>(memory));
+}
+
+void ArtPool::FreeBlock::operator()(Stored* block) const {
+#if defined(_WIN32)
+  _aligned_free(block);
+#else
+  std::free(block);
+#endif
+}
+
+void ArtPool::Add(const RealMatrix& matrix, uint32_t symbol, uint16_t layer, ArtKind kind) {
+  if (size_ == blocks_.size() * kBlockSize) AddBlock();
+  if (stretches_.empty() || stretches_.back().layer != layer)
+    stretches_.push_back({static_cast<uint32_t>(size_), layer});
+  Record(size_) = {matrix, (symbol & kSymbolMask) | (kind == ArtKind::kGroup ? kGroupBit : 0u) | kAliveBit};
+  ++size_;
+}
+
+uint16_t ArtPool::LayerOf(size_t index) const {
+  // The last stretch that starts at or before index.
+  auto after = std::upper_bound(stretches_.begin(), stretches_.end(), index,
+                                [](size_t i, const LayerStretch& stretch) { return i < stretch.first; });
+  return after == stretches_.begin() ? 0 : std::prev(after)->layer;
+}
+
+void ArtPool::Truncate(size_t size) {
+  if (size >= size_) return;
+  size_ = size;
+  while (!stretches_.empty() && stretches_.back().first >= size_) stretches_.pop_back();
+}
+
+size_t ArtPool::CapacityBytes() const {
+  return blocks_.size() * kBlockBytes + blocks_.capacity() * sizeof(blocks_[0]) +
+         stretches_.capacity() * sizeof(LayerStretch);
 }
 
 Document::Document() = default;
@@ -41,6 +96,8 @@ void Document::Clear() {
 }
 
 uint32_t Document::AddSymbol(std::string name, std::string artwork, Bounds bounds) {
+  // Art records keep the symbol's index in 30 bits.
+  if (symbols_.size() >= ArtPool::kMaxSymbols) throw std::length_error("too many symbols");
   symbols_.push_back({std::move(name), std::move(artwork), bounds});
   return static_cast<uint32_t>(symbols_.size() - 1);
 }
@@ -49,7 +106,7 @@ int32_t Document::AddLayer(std::string name) {
   if (layers_.size() > kMaxLayer) return -1;
   layers_.push_back({std::move(name), {}});
   if (!spareOrders_.empty()) {
-    layers_.back().paintOrder = std::move(spareOrders_.back());
+    layers_.back().runs = std::move(spareOrders_.back());
     spareOrders_.pop_back();
   }
   return static_cast<int32_t>(layers_.size() - 1);
@@ -69,15 +126,22 @@ bool Document::SelectSymbol(int32_t symbol) {
 
 size_t Document::liveCount(ArtKind kind) const {
   size_t count = 0;
-  for (size_t i = 0; i < art_.size(); ++i) count += art_[i].alive && art_[i].kind == kind;
+  for (size_t i = 0; i < art_.size(); ++i) count += art_.alive(i) && art_.kind(i) == kind;
   return count;
+}
+
+std::vector<uint32_t> Document::PaintOrder(uint32_t layer) const {
+  std::vector<uint32_t> order;
+  for (const ArtRun& run : layers_[layer].runs)
+    for (uint32_t k = 0; k < run.count; ++k) order.push_back(run.first + k);
+  return order;
 }
 
 size_t Document::ArtMemoryBytes() const {
   size_t bytes = art_.CapacityBytes() + layers_.capacity() * sizeof(Layer) +
                  spareOrders_.capacity() * sizeof(spareOrders_[0]);
-  for (const Layer& layer : layers_) bytes += layer.paintOrder.capacity() * sizeof(uint32_t);
-  for (const auto& order : spareOrders_) bytes += order.capacity() * sizeof(uint32_t);
+  for (const Layer& layer : layers_) bytes += layer.runs.capacity() * sizeof(ArtRun);
+  for (const auto& runs : spareOrders_) bytes += runs.capacity() * sizeof(ArtRun);
   bytes += disposedOlder_.capacity() * sizeof(uint32_t) +
            movedOlder_.capacity() * sizeof(MatrixChange) +
            (dirtyFrom_.capacity() + dirtyLayers_.capacity()) * sizeof(uint32_t);
@@ -97,7 +161,7 @@ SymbolHandle Document::SymbolHandleOf(uint32_t symbol) {
 
 bool Document::ArtOf(ArtHandle handle, uint32_t* art) const {
   uint32_t index;
-  if (!Decode(handle, kArtTag, &index) || index >= art_.size() || !art_[index].alive) return false;
+  if (!Decode(handle, kArtTag, &index) || index >= art_.size() || !art_.alive(index)) return false;
   *art = index;
   return true;
 }
@@ -132,26 +196,47 @@ void Document::MarkDirty(uint32_t layer, uint32_t position) {
   if (position < dirtyFrom_[layer]) dirtyFrom_[layer] = position;
 }
 
+void Document::Append(uint32_t layer, uint32_t art) {
+  std::vector<ArtRun>& runs = layers_[layer].runs;
+  if (!runs.empty() && runs.back().first + runs.back().count == art) {
+    ++runs.back().count;
+  } else {
+    runs.push_back({art, 1});
+  }
+  MarkDirty(layer, static_cast<uint32_t>(runs.size() - 1));
+}
+
 void Document::UndoChanges() {
   const uint32_t firstNew = mark_.art;
   for (uint32_t layer : dirtyLayers_) {
-    std::vector<uint32_t>& order = layers_[layer].paintOrder;
-    const auto from = order.begin() + dirtyFrom_[layer];
-    order.erase(std::remove_if(from, order.end(), [firstNew](uint32_t art) { return art >= firstNew; }),
-                order.end());
+    // From the first changed run on, keep only older art (each run cut
+    // below firstNew), joining runs that become consecutive again.
+    std::vector<ArtRun>& runs = layers_[layer].runs;
+    size_t kept = std::min<size_t>(dirtyFrom_[layer], runs.size());
+    for (size_t i = kept; i < runs.size(); ++i) {
+      ArtRun run = runs[i];
+      if (run.first >= firstNew) continue;
+      run.count = std::min(run.count, firstNew - run.first);
+      if (kept > 0 && runs[kept - 1].first + runs[kept - 1].count == run.first) {
+        runs[kept - 1].count += run.count;
+      } else {
+        runs[kept++] = run;
+      }
+    }
+    runs.resize(kept);
     dirtyFrom_[layer] = kClean;
   }
   dirtyLayers_.clear();
   while (layers_.size() > mark_.layers) {
-    spareOrders_.push_back(std::move(layers_.back().paintOrder));
+    spareOrders_.push_back(std::move(layers_.back().runs));
     spareOrders_.back().clear();
     layers_.pop_back();
   }
   art_.Truncate(mark_.art);
-  for (uint32_t art : disposedOlder_) art_[art].alive = true;
+  for (uint32_t art : disposedOlder_) art_.SetAlive(art, true);
   disposedOlder_.clear();
   for (auto change = movedOlder_.rbegin(); change != movedOlder_.rend(); ++change)
-    art_[change->art].matrix = change->before;
+    art_.SetMatrix(change->art, change->before);
   movedOlder_.clear();
   receivingLayer_ = mark_.receivingLayer;
   liveArt_ = mark_.liveArt;
@@ -162,38 +247,46 @@ Status Document::NewInstance(uint32_t symbol, RealPoint center, uint32_t* art) {
   if (receivingLayer_ >= layers_.size()) return kNoLayer;
   if (art_.size() > kMaxIndex || art_.size() >= artLimit_) return kMemoryFull;
   const uint32_t index = static_cast<uint32_t>(art_.size());
-  art_.push_back({TranslationMatrix(center.h, center.v), symbol, static_cast<uint16_t>(receivingLayer_),
-                  ArtKind::kInstance, true});
-  std::vector<uint32_t>& order = layers_[receivingLayer_].paintOrder;
-  MarkDirty(receivingLayer_, static_cast<uint32_t>(order.size()));
-  order.push_back(index);
+  art_.Add(TranslationMatrix(center.h, center.v), symbol, static_cast<uint16_t>(receivingLayer_), ArtKind::kInstance);
+  Append(receivingLayer_, index);
   ++liveArt_;
   *art = index;
   return kNoError;
 }
 
 Status Document::BreakLink(uint32_t instance, uint32_t* group) {
-  if (instance >= art_.size() || !art_[instance].alive) return kBadHandle;
-  if (art_[instance].kind != ArtKind::kInstance) return kBadParameter;
+  if (instance >= art_.size() || !art_.alive(instance)) return kBadHandle;
+  if (art_.kind(instance) != ArtKind::kInstance) return kBadParameter;
   if (art_.size() > kMaxIndex || art_.size() >= artLimit_) return kMemoryFull;
-  const Art source = art_[instance];
-  std::vector<uint32_t>& order = layers_[source.layer].paintOrder;
+  const uint16_t layer = art_.LayerOf(instance);
+  std::vector<ArtRun>& runs = layers_[layer].runs;
   // Usually the instance was just made, on top: look from the top down.
-  auto place = std::find(order.rbegin(), order.rend(), instance);
-  const size_t position = static_cast<size_t>(order.rend() - place) - 1;
+  size_t r = runs.size();
+  while (r > 0 && !(runs[r - 1].first <= instance && instance - runs[r - 1].first < runs[r - 1].count)) --r;
+  if (r == 0) return kBadHandle;  // a live instance is always in its layer
+  const size_t position = r - 1;
   const uint32_t index = static_cast<uint32_t>(art_.size());
-  art_.push_back({source.matrix, source.symbol, source.layer, ArtKind::kGroup, true});
-  order.insert(order.begin() + static_cast<std::ptrdiff_t>(position), index);
-  MarkDirty(source.layer, static_cast<uint32_t>(position));
+  art_.Add(art_.matrix(instance), art_.symbol(instance), layer, ArtKind::kGroup);
+  // The plain art goes just behind the instance: the instance's run splits
+  // into the part before it, the plain art, and the rest from the instance on.
+  const ArtRun run = runs[position];
+  const uint32_t before = instance - run.first;
+  if (before == 0) {
+    runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(position), ArtRun{index, 1});
+  } else {
+    runs[position].count = before;
+    const ArtRun split[2] = {{index, 1}, {instance, run.count - before}};
+    runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(position) + 1, split, split + 2);
+  }
+  MarkDirty(layer, static_cast<uint32_t>(position));
   ++liveArt_;
   *group = index;
   return kNoError;
 }
 
 Status Document::Dispose(uint32_t art) {
-  if (art >= art_.size() || !art_[art].alive) return kBadHandle;
-  Art& record = art_[art];
-  record.alive = false;
+  if (art >= art_.size() || !art_.alive(art)) return kBadHandle;
+  art_.SetAlive(art, false);
   --liveArt_;
   if (art < mark_.art) {
     // Older art keeps its place in the paint order, to come back on undo.
@@ -202,8 +295,9 @@ Status Document::Dispose(uint32_t art) {
     // New art on top of its layer (the common case: an instance just
     // broken into plain art) leaves the order at once; elsewhere it stays
     // as a disposed entry, skipped when drawn.
-    std::vector<uint32_t>& order = layers_[record.layer].paintOrder;
-    if (!order.empty() && order.back() == art) order.pop_back();
+    std::vector<ArtRun>& runs = layers_[art_.LayerOf(art)].runs;
+    if (!runs.empty() && runs.back().first + runs.back().count - 1 == art && --runs.back().count == 0)
+      runs.pop_back();
   }
   return kNoError;
 }
@@ -217,17 +311,17 @@ Status Document::InsertLayerOnTop(uint32_t* layer) {
 }
 
 Status Document::GetMatrix(uint32_t art, RealMatrix* matrix) const {
-  if (art >= art_.size() || !art_[art].alive) return kBadHandle;
-  if (art_[art].kind != ArtKind::kInstance) return kBadParameter;
-  *matrix = art_[art].matrix;
+  if (art >= art_.size() || !art_.alive(art)) return kBadHandle;
+  if (art_.kind(art) != ArtKind::kInstance) return kBadParameter;
+  *matrix = art_.matrix(art);
   return kNoError;
 }
 
 Status Document::SetMatrix(uint32_t art, const RealMatrix& matrix) {
-  if (art >= art_.size() || !art_[art].alive) return kBadHandle;
-  if (art_[art].kind != ArtKind::kInstance) return kBadParameter;
-  if (art < mark_.art) movedOlder_.push_back({art, art_[art].matrix});
-  art_[art].matrix = matrix;
+  if (art >= art_.size() || !art_.alive(art)) return kBadHandle;
+  if (art_.kind(art) != ArtKind::kInstance) return kBadParameter;
+  if (art < mark_.art) movedOlder_.push_back({art, art_.matrix(art)});
+  art_.SetMatrix(art, matrix);
   return kNoError;
 }
 

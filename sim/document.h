@@ -2,8 +2,9 @@
 // in each layer.
 //
 // Art lives in one pool of small plain records, addressed by index; each
-// layer keeps the indices of its art back to front. A run of the filter can
-// make millions of instances, so nothing here allocates per art.
+// layer keeps the indices of its art back to front, as runs of consecutive
+// indices. A run of the filter can make millions of instances, so nothing
+// here allocates per art.
 //
 // Undo works on uses of the filter: BeginUse marks the document, and
 // UndoChanges takes it back to that mark (new art, new layers, disposals and
@@ -30,7 +31,7 @@ constexpr Status kNoLayer = MakeCode("!lyr");       // the document has no layer
 constexpr Status kMemoryFull = -108;
 // The most art records a document holds unless told otherwise: far above
 // the largest run the filter's dialog allows (4.29 million instances), and
-// small enough (32 bytes each) that a hostile parameter record cannot make
+// small enough (28 bytes each) that a hostile parameter record cannot make
 // the host take more than about a gigabyte.
 constexpr size_t kDefaultArtLimit = size_t{32} << 20;
 
@@ -58,8 +59,9 @@ enum class ArtKind : uint8_t {
   kGroup = 1,     // plain artwork: a copy of the symbol's artwork, made by breaking an instance
 };
 
-// One piece of art. The matrix maps the symbol's artwork, centred on the
-// origin (the centre of its bounds at (0, 0)), onto the page.
+// One piece of art, as the document gives it out (a copy). The matrix maps
+// the symbol's artwork, centred on the origin (the centre of its bounds at
+// (0, 0)), onto the page.
 struct Art {
   RealMatrix matrix;
   uint32_t symbol;
@@ -67,45 +69,99 @@ struct Art {
   ArtKind kind;
   bool alive;
 };
-static_assert(sizeof(Art) == 32, "art records stay small: a run can make millions");
 
-// The art of a document, addressed by index. Records live in fixed-size
-// blocks, so that growing never moves or copies them, and blocks emptied by
-// an undo are kept for the next run.
+// The art of a document, addressed by index.
+//
+// A run of the filter can make millions of instances, so each record keeps
+// only what cannot be found elsewhere: the matrix and one word holding the
+// symbol, the kind and whether the art is alive (28 bytes). The layer of a
+// record is the same for long stretches of indices (art is made into the
+// receiving layer, and plain art joins the layer of its instance), so the
+// pool keeps the index where each stretch starts instead.
+//
+// Records live in 2 MiB blocks, the size of a huge page, so that growing
+// never moves or copies them and a fresh block costs one page fault where
+// the system allows it; blocks emptied by an undo stay for the next run.
 class ArtPool {
  public:
-  static constexpr uint32_t kBlockBits = 12;
-  static constexpr uint32_t kBlockSize = 1u << kBlockBits;
+  static constexpr uint32_t kMaxSymbols = 1u << 30;
+  static constexpr size_t kBlockBytes = size_t{2} << 20;
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  const Art& operator[](size_t index) const { return blocks_[index >> kBlockBits][index & (kBlockSize - 1)]; }
-  Art& operator[](size_t index) { return blocks_[index >> kBlockBits][index & (kBlockSize - 1)]; }
-  void push_back(const Art& art) {
-    if ((size_ >> kBlockBits) == blocks_.size()) AddBlock();
-    (*this)[size_++] = art;
+  Art operator[](size_t index) const { return Read(index, LayerOf(index)); }
+
+  const RealMatrix& matrix(size_t index) const { return Record(index).matrix; }
+  uint32_t symbol(size_t index) const { return Record(index).word & kSymbolMask; }
+  ArtKind kind(size_t index) const {
+    return (Record(index).word & kGroupBit) != 0 ? ArtKind::kGroup : ArtKind::kInstance;
+  }
+  bool alive(size_t index) const { return (Record(index).word & kAliveBit) != 0; }
+  uint16_t LayerOf(size_t index) const;
+
+  // The record at index, whose layer the caller already knows.
+  Art Read(size_t index, uint16_t layer) const {
+    const Stored& record = Record(index);
+    return {record.matrix, record.word & kSymbolMask, layer,
+            (record.word & kGroupBit) != 0 ? ArtKind::kGroup : ArtKind::kInstance, (record.word & kAliveBit) != 0};
+  }
+
+  // A live record at the end; symbol is below kMaxSymbols.
+  void Add(const RealMatrix& matrix, uint32_t symbol, uint16_t layer, ArtKind kind);
+  void SetMatrix(size_t index, const RealMatrix& matrix) { Record(index).matrix = matrix; }
+  void SetAlive(size_t index, bool alive) {
+    uint32_t& word = Record(index).word;
+    word = alive ? (word | kAliveBit) : (word & ~kAliveBit);
   }
   // Drops the records from index size on; their blocks stay allocated.
-  void Truncate(size_t size) {
-    if (size < size_) size_ = size;
-  }
-  // Bytes allocated for records and for the block list.
-  size_t CapacityBytes() const {
-    return blocks_.size() * kBlockSize * sizeof(Art) + blocks_.capacity() * sizeof(blocks_[0]);
-  }
+  void Truncate(size_t size);
+  // Bytes allocated for records, the block list and the layer stretches.
+  size_t CapacityBytes() const;
 
  private:
-  void AddBlock();
+  static constexpr uint32_t kSymbolMask = kMaxSymbols - 1;
+  static constexpr uint32_t kGroupBit = 1u << 30;
+  static constexpr uint32_t kAliveBit = 1u << 31;
+  struct Stored {
+    RealMatrix matrix;
+    uint32_t word;  // symbol | kGroupBit | kAliveBit
+  };
+  static_assert(sizeof(Stored) == 28, "art records stay small: a run can make millions");
 
-  std::vector<std::unique_ptr<Art[]>> blocks_;
+ public:
+  static constexpr size_t kBlockSize = kBlockBytes / sizeof(Stored);  // records per block
+
+ private:
+  const Stored& Record(size_t index) const { return blocks_[index / kBlockSize][index % kBlockSize]; }
+  Stored& Record(size_t index) { return blocks_[index / kBlockSize][index % kBlockSize]; }
+  void AddBlock();
+  struct FreeBlock {
+    void operator()(Stored* block) const;
+  };
+  // The first index of each stretch of records in one layer, in order.
+  struct LayerStretch {
+    uint32_t first;
+    uint16_t layer;
+  };
+
+  std::vector<std::unique_ptr<Stored[], FreeBlock>> blocks_;
+  std::vector<LayerStretch> stretches_;
   size_t size_ = 0;
+};
+
+// Consecutive art indices in a layer's paint order: first, first + 1, ...
+struct ArtRun {
+  uint32_t first;
+  uint32_t count;
 };
 
 struct Layer {
   std::string name;
-  // Indices into the art pool, back to front. May hold disposed art, which
-  // is skipped: use Document::ForEachArt or test Art::alive.
-  std::vector<uint32_t> paintOrder;
+  // The layer's art back to front, as runs of consecutive indices: a run of
+  // the filter adds its instances one after the other, so a whole layer is
+  // usually one run. May hold disposed art, which is skipped: use
+  // Document::ForEachArtOfLayer, or Document::PaintOrder for the list.
+  std::vector<ArtRun> runs;
 };
 
 class Document {
@@ -142,7 +198,7 @@ class Document {
   size_t ArtMemoryBytes() const;
 
   // Calls f(layerIndex, artIndex, art) for every live art, bottom layer
-  // first, back to front within a layer.
+  // first, back to front within a layer. art is a copy, valid during the call.
   template <typename F>
   void ForEachArt(F&& f) const {
     for (uint32_t l = 0; l < layers_.size(); ++l) ForEachArtOfLayer(l, [&](uint32_t index, const Art& art) {
@@ -152,9 +208,16 @@ class Document {
   // The live art of one layer, back to front: f(index, art).
   template <typename F>
   void ForEachArtOfLayer(uint32_t layer, F&& f) const {
-    for (uint32_t index : layers_[layer].paintOrder)
-      if (art_[index].alive) f(index, art_[index]);
+    const uint16_t tag = static_cast<uint16_t>(layer);
+    for (const ArtRun& run : layers_[layer].runs)
+      for (uint32_t index = run.first, end = run.first + run.count; index < end; ++index)
+        if (art_.alive(index)) {
+          const Art art = art_.Read(index, tag);
+          f(index, art);
+        }
   }
+  // The indices of one layer's art back to front, disposed art included.
+  std::vector<uint32_t> PaintOrder(uint32_t layer) const;
 
   // --- handles: opaque to the plug-in, checked when they come back ---
   DocumentHandle documentHandle() const;
@@ -190,7 +253,10 @@ class Document {
  private:
   static constexpr uint32_t kClean = UINT32_MAX;
 
+  // Notes that this use changed a layer's runs from run position on.
   void MarkDirty(uint32_t layer, uint32_t position);
+  // Puts art at the top of a layer's paint order.
+  void Append(uint32_t layer, uint32_t art);
 
   std::vector<Symbol> symbols_;
   std::vector<Layer> layers_;
@@ -217,13 +283,13 @@ class Document {
     RealMatrix before;
   };
   std::vector<MatrixChange> movedOlder_;
-  // Per older layer, the lowest paint-order position where this use put art
-  // (kClean: none), and the list of such layers.
+  // Per older layer, the lowest run position this use changed (kClean:
+  // none), and the list of such layers.
   std::vector<uint32_t> dirtyFrom_;
   std::vector<uint32_t> dirtyLayers_;
-  // Paint orders of layers removed by an undo, emptied, kept for the layers
-  // of the next run.
-  std::vector<std::vector<uint32_t>> spareOrders_;
+  // Run lists of layers removed by an undo, emptied, kept for the layers of
+  // the next run.
+  std::vector<std::vector<ArtRun>> spareOrders_;
 };
 
 }  // namespace sim

@@ -11,21 +11,18 @@
 namespace sim {
 
 void TextSink::Real(::Real value) {
-  char text[kRealTextMax];
-  buffer_.append(text, WriteReal(text, value));
-  if (buffer_.size() >= kChunk) Flush();
+  char* at = NumberSpace();
+  end_ = WriteReal(at, value);
 }
 
 void TextSink::Double(double value) {
-  char text[32];
-  buffer_.append(text, std::to_chars(text, text + sizeof text, value).ptr);
-  if (buffer_.size() >= kChunk) Flush();
+  char* at = NumberSpace();
+  end_ = std::to_chars(at, at + kNumberMax, value).ptr;
 }
 
 void TextSink::Integer(long long value) {
-  char text[24];
-  buffer_.append(text, std::to_chars(text, text + sizeof text, value).ptr);
-  if (buffer_.size() >= kChunk) Flush();
+  char* at = NumberSpace();
+  end_ = std::to_chars(at, at + kNumberMax, value).ptr;
 }
 
 bool WriteFileWhole(const std::string& path, const std::function<void(std::ostream&)>& write,

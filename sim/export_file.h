@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -12,22 +14,31 @@
 
 namespace sim {
 
-// Collects text in a buffer and hands it to the stream in large pieces.
-// Numbers are formatted with std::to_chars, never through the stream.
+// Collects text in one fixed buffer and hands it to the stream one large
+// chunk at a time. Numbers are formatted straight into the buffer, never
+// through the stream.
 class TextSink {
  public:
-  explicit TextSink(std::ostream& out) : out_(out) { buffer_.reserve(kChunk + 256); }
+  explicit TextSink(std::ostream& out) : out_(out), buffer_(new char[kCapacity]), end_(buffer_.get()) {}
   TextSink(const TextSink&) = delete;
   TextSink& operator=(const TextSink&) = delete;
   ~TextSink() { Flush(); }
 
   TextSink& operator<<(std::string_view text) {
-    buffer_.append(text);
-    if (buffer_.size() >= kChunk) Flush();
+    if (text.size() > Room()) {
+      Flush();
+      if (text.size() > kCapacity) {
+        out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+        return *this;
+      }
+    }
+    std::memcpy(end_, text.data(), text.size());
+    end_ += text.size();
     return *this;
   }
   TextSink& operator<<(char c) {
-    buffer_.push_back(c);
+    if (Room() == 0) Flush();
+    *end_++ = c;
     return *this;
   }
   // The shortest text that reads back as the same float.
@@ -36,14 +47,24 @@ class TextSink {
   void Double(double value);
   void Integer(long long value);
   void Flush() {
-    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-    buffer_.clear();
+    if (end_ == buffer_.get()) return;
+    out_.write(buffer_.get(), static_cast<std::streamsize>(end_ - buffer_.get()));
+    end_ = buffer_.get();
   }
 
  private:
-  static constexpr size_t kChunk = 1 << 16;
+  static constexpr size_t kCapacity = size_t{1} << 20;
+  static constexpr size_t kNumberMax = 32;  // room a number needs
+  size_t Room() const { return kCapacity - static_cast<size_t>(end_ - buffer_.get()); }
+  // A pointer with at least kNumberMax bytes free behind it.
+  char* NumberSpace() {
+    if (Room() < kNumberMax) Flush();
+    return end_;
+  }
+
   std::ostream& out_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  char* end_;
 };
 
 // Writes the file at path through write, into a temporary file in the same

@@ -35,6 +35,8 @@ class Faults {
   // Counts one acquisition of the named suite, as Check does.
   Status CheckAcquisition(const char* suite);
 
+  // Whether any rule was set since the last Clear.
+  bool any() const { return any_; }
   // How many calls the rules have made fail so far.
   int64_t failures() const { return failures_; }
   // Called with the status each time a rule makes a call fail.

@@ -133,6 +133,15 @@ class Host {
     if (nestedPending_) SendNested(op);
     return faults_.Check(op);
   }
+  // Whether a call of op needs no more than being counted: no observer, no
+  // nested message waiting, no fault rule and the journal off. Counts it
+  // then. The busiest calls answer through this, so that the work the
+  // journal and faults need is left out when they are off.
+  bool EnterQuietly(Op op) {
+    if (callObserver_ || nestedPending_ || faults_.any() || journal_.enabled()) return false;
+    ++calls_[static_cast<int>(op)];
+    return true;
+  }
   bool tracing() const { return journal_.enabled(); }
   void Trace(std::string line) { journal_.Add(std::move(line)); }
   // A line of session output.

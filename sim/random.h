@@ -23,27 +23,24 @@ class Random {
   // The next value, uniform in [0, 1): a multiple of 2^-24.
   float Next() {
     if (!scripted_.empty()) return NextScripted();
-    return static_cast<float>(NextBits() >> 8) * 0x1.0p-24f;
+    if (taken_ == kBatch) Refill();
+    return batch_[taken_++];
   }
 
  private:
+  // Generated values are made kBatch at a time, with the generator's state
+  // in registers, and handed out one by one: a run of the filter draws
+  // millions, one host call each. The sequence is the same.
+  static constexpr uint32_t kBatch = 64;
+  void Refill();
   float NextScripted();
-  uint32_t NextBits() {
-    const uint32_t result = Rotl(state_[1] * 5, 7) * 9;
-    const uint32_t t = state_[1] << 9;
-    state_[2] ^= state_[0];
-    state_[3] ^= state_[1];
-    state_[1] ^= state_[2];
-    state_[0] ^= state_[3];
-    state_[2] ^= t;
-    state_[3] = Rotl(state_[3], 11);
-    return result;
-  }
   static uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
 
   uint64_t seed_ = 1;
   uint32_t state_[4] = {};
   std::deque<float> scripted_;
+  uint32_t taken_ = kBatch;  // values of batch_ handed out
+  float batch_[kBatch] = {};
 };
 
 }  // namespace sim

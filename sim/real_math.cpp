@@ -113,8 +113,20 @@ void ConcatScale(RealMatrix& m, Real sx, Real sy) {
 }
 
 void ConcatRotate(RealMatrix& m, Real radians) {
-  double s, c;
-  SinCos(radians, &s, &c);
+  // Runs of slots often turn by the same angle: keep the last angle's sine
+  // and cosine (compared bit for bit, so that -0 and nan are never mixed up).
+  struct Cached {
+    uint32_t bits = 0;  // the angle 0
+    double sine = 0, cosine = 1;
+  };
+  thread_local Cached cached;
+  uint32_t bits;
+  std::memcpy(&bits, &radians, sizeof bits);
+  if (bits != cached.bits) {
+    cached.bits = bits;
+    SinCos(radians, &cached.sine, &cached.cosine);
+  }
+  const double s = cached.sine, c = cached.cosine;
   // Followed by the turn (x, y) -> (x cos - y sin, x sin + y cos).
   const double a = m.a, b = m.b, cc = m.c, d = m.d, tx = m.tx, ty = m.ty;
   m.a = static_cast<Real>(a * c - b * s);
@@ -134,6 +146,36 @@ char* WriteReal(char* buffer, Real value) {
   if (std::isnan(value)) {
     std::memcpy(buffer, "nan", 3);
     return buffer + 3;
+  }
+  // Most coordinates and many matrix entries are whole numbers or short
+  // decimals: below 10000, a multiple of 1/8 is exactly a decimal with at
+  // most three places, and no shorter text reads back as the same float
+  // (the float's neighbours are closer than 0.001), so that decimal is the
+  // shortest text; it is written digit by digit. -0 is left to to_chars.
+  const double magnitude = std::fabs(static_cast<double>(value));
+  if (magnitude < 10000.0 && magnitude * 8.0 == std::floor(magnitude * 8.0) && !(value == 0 && std::signbit(value))) {
+    const uint32_t thousandths = static_cast<uint32_t>(magnitude * 1000.0);  // exact
+    uint32_t whole = thousandths / 1000;
+    const uint32_t fraction = thousandths % 1000;
+    char* out = buffer;
+    if (value < 0) *out++ = '-';
+    char digits[4];
+    int count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + whole % 10);
+      whole /= 10;
+    } while (whole != 0);
+    while (count > 0) *out++ = digits[--count];
+    if (fraction != 0) {
+      *out++ = '.';
+      *out++ = static_cast<char>('0' + fraction / 100);
+      const uint32_t rest = fraction % 100;
+      if (rest != 0) {
+        *out++ = static_cast<char>('0' + rest / 10);
+        if (rest % 10 != 0) *out++ = static_cast<char>('0' + rest % 10);
+      }
+    }
+    return out;
   }
   // std::to_chars gives the shortest round-trip text; it writes at most
   // 15 characters for a float ("-1.17549435e-38").

@@ -179,11 +179,11 @@ TEST(PresetSession, TwoRowsReflectedThroughTheScriptedUser) {
       "startup\nuser select 52 16\nuser click 1\nfilter\n");
   EXPECT_NE(output.find("! dialog \"Zorv_Quillane\" opened\n"), std::string::npos) << output;
   EXPECT_NE(output.find("! dialog \"Zorv_Quillane\" closed with 1\n"), std::string::npos) << output;
-  std::vector<const sim::Art*> art;
-  session.host().document().ForEachArt([&](uint32_t, uint32_t, const sim::Art& a) { art.push_back(&a); });
+  std::vector<sim::Art> art;
+  session.host().document().ForEachArt([&](uint32_t, uint32_t, const sim::Art& a) { art.push_back(a); });
   ASSERT_EQ(art.size(), 20u);
   for (size_t k = 0; k < 20; ++k) {
-    const RealMatrix& m = art[k]->matrix;
+    const RealMatrix& m = art[k].matrix;
     const float turn = k < 10 ? 1.0f : -1.0f;  // the second row is turned by 180 degrees
     EXPECT_NEAR(m.a, turn, 1e-6) << k;
     EXPECT_NEAR(m.d, turn, 1e-6) << k;

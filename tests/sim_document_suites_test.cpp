@@ -166,7 +166,7 @@ TEST_F(DocumentSuitesTest, BreakLinkThenDisposeLeavesPlainArtInThePlace) {
   uint32_t belowIndex, groupIndex;
   ASSERT_TRUE(doc.ArtOf(below, &belowIndex));
   ASSERT_TRUE(doc.ArtOf(group, &groupIndex));
-  EXPECT_EQ(doc.layers()[0].paintOrder, (std::vector<uint32_t>{belowIndex, groupIndex, 4, 3}));
+  EXPECT_EQ(doc.PaintOrder(0), (std::vector<uint32_t>{belowIndex, groupIndex, 4, 3}));
   EXPECT_EQ(doc.art()[groupIndex].kind, sim::ArtKind::kGroup);
   EXPECT_EQ(sim::MatrixText(doc.art()[groupIndex].matrix), "[1 0 0 1 50 60]");
 }
@@ -181,8 +181,8 @@ TEST_F(DocumentSuitesTest, InsertLayerAddsATopLayerThatReceivesNewArt) {
   const sim::Document& doc = host.document();
   ASSERT_EQ(doc.layers().size(), 3u);
   EXPECT_EQ(doc.layers()[2].name, "Layer 3");
-  EXPECT_EQ(doc.layers()[2].paintOrder.size(), 1u);
-  EXPECT_TRUE(doc.layers()[0].paintOrder.empty());
+  EXPECT_EQ(doc.PaintOrder(2).size(), 1u);
+  EXPECT_TRUE(doc.PaintOrder(0).empty());
   // Other placements are not offered.
   EXPECT_EQ(sim::kLayerSuiteTable.InsertLayer(layer, kPlaceAboveAll, nullptr), sim::kBadParameter);
   EXPECT_EQ(sim::kLayerSuiteTable.InsertLayer(nullptr, 1, nullptr), sim::kBadParameter);
@@ -279,6 +279,118 @@ TEST_F(DocumentSuitesTest, RandomAndDegreesComeFromTheHost) {
   EXPECT_EQ(host.CallCount(Op::FloatRnd), 3);
   EXPECT_EQ(math.DegreeToRadian(180), 0x1.921fb6p+1f);
   EXPECT_EQ(LastLine(), "DegreeToRadian 180 = 3.1415927");
+}
+
+
+// The value suites answer the same draws and matrices, and count every
+// call, whether nothing watches the calls (their quick path) or the
+// journal, a fault rule on another operation, an observer or scripted
+// draws are in play.
+TEST(ValueSuites, AnswerTheSameWhateverWatchesTheCalls) {
+  struct Watch {
+    const char* what;
+    void (*set)(sim::Host&);
+  };
+  const Watch watches[] = {
+      {"nothing", [](sim::Host&) {}},
+      {"the journal", [](sim::Host& host) { host.journal().Enable(true); }},
+      {"a fault rule", [](sim::Host& host) { host.faults().FailOperation(Op::NewHandle, {0, -1, -108}); }},
+      {"an observer", [](sim::Host& host) { host.SetCallObserver([](Op) {}); }},
+      {"scripted draws", [](sim::Host& host) { host.random().Script({0.5f, 0.125f}); }},
+  };
+  std::string first;
+  for (const Watch& watch : watches) {
+    std::ostringstream out;
+    sim::Host host(out);
+    host.random().Seed(9);
+    watch.set(host);
+    std::string results;
+    for (int k = 0; k < 50; ++k) {
+      const float draw = sim::kRandomSuiteTable.FloatRnd();
+      RealMatrix m = sim::TranslationMatrix(static_cast<float>(k), 1);
+      sim::kRealMathSuiteTable.ConcatScale(&m, draw + 0.5f, 2);
+      sim::kRealMathSuiteTable.ConcatRotate(&m, draw * 3);
+      sim::kRealMathSuiteTable.ConcatTranslate(&m, draw, -draw);
+      sim::kRealMathSuiteTable.ConcatRotate(nullptr, draw);
+      if (k >= 2) results += sim::RealText(draw) + sim::MatrixText(m) + "\n";  // after any scripted draws
+    }
+    EXPECT_EQ(host.CallCount(Op::FloatRnd), 50) << watch.what;
+    EXPECT_EQ(host.CallCount(Op::ConcatScale), 50) << watch.what;
+    EXPECT_EQ(host.CallCount(Op::ConcatRotate), 100) << watch.what;
+    EXPECT_EQ(host.CallCount(Op::ConcatTranslate), 50) << watch.what;
+    if (&watch == &watches[0]) {
+      first = results;
+    } else if (std::string(watch.what) != "scripted draws") {
+      EXPECT_EQ(results, first) << watch.what;
+    }
+    EXPECT_EQ(host.journal().lines().size(), std::string(watch.what) == "the journal" ? 250u : 0u) << watch.what;
+  }
+}
+
+
+// The host's random source against a plain xoshiro128** seeded through
+// splitmix64, one value at a time: values made ahead in batches must come
+// out in the same order, scripted values must cut in at once, and a new
+// seed must drop whatever was made from the old state.
+struct ReferenceDraws {
+  uint32_t s[4];
+  explicit ReferenceDraws(uint64_t seed) {
+    uint64_t x = seed;
+    for (int i = 0; i < 4; i += 2) {
+      x += 0x9E3779B97F4A7C15ull;
+      uint64_t z = x;
+      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+      z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+      z ^= z >> 31;
+      s[i] = static_cast<uint32_t>(z);
+      s[i + 1] = static_cast<uint32_t>(z >> 32);
+    }
+  }
+  static uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+  float Next() {
+    const uint32_t result = Rotl(s[1] * 5, 7) * 9;
+    const uint32_t t = s[1] << 9;
+    s[2] ^= s[0];
+    s[3] ^= s[1];
+    s[1] ^= s[2];
+    s[0] ^= s[3];
+    s[2] ^= t;
+    s[3] = Rotl(s[3], 11);
+    return static_cast<float>(result >> 8) / 16777216.0f;
+  }
+};
+
+TEST(RandomSource, GivesTheGeneratorsSequenceWhateverCutsIn) {
+  const struct {
+    const char* what;
+    uint64_t seed;
+    int scriptAt;      // draws before two scripted values are queued (-1: none)
+    int reseedAt;      // draws before the source is seeded again with seed + 1 (-1: never)
+  } cases[] = {
+      {"plain", 5, -1, -1},
+      {"the seed 0", 0, -1, -1},
+      {"scripted values within a batch", 7, 70, -1},
+      {"scripted values at the start", 7, 0, -1},
+      {"a new seed within a batch", 3, -1, 10},
+      {"a new seed after several batches", 3, -1, 200},
+  };
+  for (const auto& c : cases) {
+    sim::Random random(c.seed);
+    ReferenceDraws reference(c.seed);
+    for (int k = 0; k < 300; ++k) {
+      if (k == c.scriptAt) {
+        random.Script({0.5f, 0.25f});
+        EXPECT_EQ(random.Next(), 0.5f) << c.what;
+        EXPECT_EQ(random.Next(), 0.25f) << c.what;
+      }
+      if (k == c.reseedAt) {
+        random.Seed(c.seed + 1);
+        reference = ReferenceDraws(c.seed + 1);
+      }
+      const float expected = reference.Next();
+      ASSERT_EQ(random.Next(), expected) << c.what << ", draw " << k;
+    }
+  }
 }
 
 }  // namespace

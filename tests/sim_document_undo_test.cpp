@@ -3,6 +3,8 @@
 // results of earlier uses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,7 @@ std::string Picture(const Document& document) {
   for (size_t l = 0; l < document.layers().size(); ++l) {
     const sim::Layer& layer = document.layers()[l];
     text += layer.name + (l == document.receivingLayer() ? " (receives):" : ":");
-    for (uint32_t index : layer.paintOrder) {
+    for (uint32_t index : document.PaintOrder(static_cast<uint32_t>(l))) {
       const sim::Art& art = document.art()[index];
       if (!art.alive) continue;
       text += art.kind == ArtKind::kInstance ? " i" : " g";
@@ -127,7 +129,7 @@ TEST(DocumentArt, NewInstancesGoOnTopOfTheReceivingLayerCentredWhereAsked) {
   sim::LoadDefaultDocument(doc);
   const uint32_t first = MakeInstance(doc, 2, 30, -4);
   const uint32_t second = MakeInstance(doc, 0, 0, 0);
-  ASSERT_EQ(doc.layers()[0].paintOrder, (std::vector<uint32_t>{first, second}));
+  ASSERT_EQ(doc.PaintOrder(0), (std::vector<uint32_t>{first, second}));
   const sim::Art& art = doc.art()[first];
   EXPECT_EQ(art.kind, ArtKind::kInstance);
   EXPECT_EQ(art.symbol, 2u);
@@ -151,7 +153,7 @@ TEST(DocumentArt, BreakLinkPutsAGroupInTheInstancesPlace) {
 
   uint32_t group;
   ASSERT_EQ(doc.BreakLink(instance, &group), kNoError);
-  EXPECT_EQ(doc.layers()[0].paintOrder, (std::vector<uint32_t>{below, group, instance, above}));
+  EXPECT_EQ(doc.PaintOrder(0), (std::vector<uint32_t>{below, group, instance, above}));
   const sim::Art& made = doc.art()[group];
   EXPECT_EQ(made.kind, ArtKind::kGroup);
   EXPECT_EQ(made.symbol, 3u);
@@ -186,7 +188,7 @@ TEST(DocumentArt, BreakingTheTopInstanceAndDisposingItLeavesNoTrace) {
     ASSERT_EQ(doc.Dispose(instance), kNoError);
     groups.push_back(group);
   }
-  EXPECT_EQ(doc.layers()[0].paintOrder, groups);
+  EXPECT_EQ(doc.PaintOrder(0), groups);
 }
 
 TEST(DocumentLayers, InsertedLayerGoesAboveAllAndReceivesNewArt) {
@@ -202,7 +204,7 @@ TEST(DocumentLayers, InsertedLayerGoesAboveAllAndReceivesNewArt) {
   EXPECT_EQ(doc.layers()[3].name, "Layer 4");
   EXPECT_EQ(doc.receivingLayer(), third);
   const uint32_t art = MakeInstance(doc, 0, 0, 0);
-  EXPECT_EQ(doc.layers()[third].paintOrder, std::vector<uint32_t>{art});
+  EXPECT_EQ(doc.PaintOrder(third), std::vector<uint32_t>{art});
   EXPECT_EQ(doc.art()[art].layer, third);
 }
 
@@ -252,6 +254,138 @@ TEST(DocumentMemory, ArtIsSmallAndPlain) {
   const size_t empty = doc.ArtMemoryBytes();
   for (int k = 0; k < 100000; ++k) MakeInstance(doc, static_cast<uint32_t>(k % 6), 0, 0);
   EXPECT_LT(static_cast<double>(doc.ArtMemoryBytes() - empty) / 100000, 100.0);
+}
+
+// The document against a plain model of it (one list of art per layer)
+// under long random sequences of the host's operations: paint orders kept
+// as runs of indices must split, shrink and join back without ever
+// changing what a user sees, and an undo must give back the exact state of
+// its mark.
+struct ModelArt {
+  uint32_t symbol;
+  ArtKind kind;
+  bool alive;
+  float x;
+};
+struct Model {
+  std::vector<std::vector<uint32_t>> layers;
+  std::vector<ModelArt> art;
+  uint32_t receiving = 0;
+};
+
+std::string ModelPicture(const Model& model) {
+  std::string text;
+  for (size_t l = 0; l < model.layers.size(); ++l) {
+    text += std::to_string(l) + (l == model.receiving ? "*:" : ":");
+    for (uint32_t index : model.layers[l]) {
+      const ModelArt& art = model.art[index];
+      if (!art.alive) continue;
+      text += " " + std::to_string(index) + (art.kind == ArtKind::kInstance ? "i" : "g") + std::to_string(art.symbol) +
+              "@" + std::to_string(art.x);
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+std::string DocumentPicture(const Document& doc) {
+  std::string text;
+  for (uint32_t l = 0; l < doc.layers().size(); ++l) {
+    text += std::to_string(l) + (l == doc.receivingLayer() ? "*:" : ":");
+    doc.ForEachArtOfLayer(l, [&](uint32_t index, const sim::Art& art) {
+      EXPECT_EQ(art.layer, l) << index;
+      EXPECT_EQ(doc.art()[index].layer, l) << index;
+      text += " " + std::to_string(index) + (art.kind == ArtKind::kInstance ? "i" : "g") +
+              std::to_string(art.symbol) + "@" + std::to_string(art.matrix.tx);
+    });
+    text += "\n";
+  }
+  return text;
+}
+
+TEST(DocumentRuns, RandomOperationsMatchAPlainModel) {
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    std::mt19937 random(seed);
+    auto below = [&](size_t n) { return static_cast<uint32_t>(random() % n); };
+    Document doc;
+    sim::LoadDefaultDocument(doc);
+    Model model;
+    model.layers.resize(1);
+    Model mark = model;
+    doc.BeginUse();
+    auto liveArt = [&](bool instancesOnly) {
+      std::vector<uint32_t> live;
+      for (uint32_t i = 0; i < model.art.size(); ++i)
+        if (model.art[i].alive && (!instancesOnly || model.art[i].kind == ArtKind::kInstance)) live.push_back(i);
+      return live;
+    };
+    for (int step = 0; step < 300; ++step) {
+      const uint32_t what = below(100);
+      std::string did;
+      if (what < 45) {  // new instances, most often several in a row
+        for (uint32_t n = 1 + below(4); n > 0; --n) {
+          const uint32_t symbol = below(6);
+          const float x = static_cast<float>(model.art.size());
+          uint32_t art;
+          ASSERT_EQ(doc.NewInstance(symbol, {x, 0}, &art), kNoError);
+          ASSERT_EQ(art, model.art.size());
+          model.art.push_back({symbol, ArtKind::kInstance, true, x});
+          model.layers[model.receiving].push_back(art);
+        }
+        did = "new";
+      } else if (what < 62) {  // break an instance, and most often dispose of it
+        const std::vector<uint32_t> live = liveArt(true);
+        if (live.empty()) continue;
+        const uint32_t instance = live[below(live.size())];
+        uint32_t group;
+        ASSERT_EQ(doc.BreakLink(instance, &group), kNoError);
+        ASSERT_EQ(group, model.art.size());
+        ModelArt copy = model.art[instance];
+        copy.kind = ArtKind::kGroup;
+        model.art.push_back(copy);
+        for (auto& order : model.layers) {
+          auto place = std::find(order.begin(), order.end(), instance);
+          if (place != order.end()) order.insert(place, group);
+        }
+        if (below(4) != 0) {
+          ASSERT_EQ(doc.Dispose(instance), kNoError);
+          model.art[instance].alive = false;
+        }
+        did = "break " + std::to_string(instance);
+      } else if (what < 72) {  // dispose of any live art
+        const std::vector<uint32_t> live = liveArt(false);
+        if (live.empty()) continue;
+        const uint32_t art = live[below(live.size())];
+        ASSERT_EQ(doc.Dispose(art), kNoError);
+        model.art[art].alive = false;
+        did = "dispose " + std::to_string(art);
+      } else if (what < 78) {
+        uint32_t layer;
+        ASSERT_EQ(doc.InsertLayerOnTop(&layer), kNoError);
+        model.layers.emplace_back();
+        model.receiving = layer;
+        did = "layer";
+      } else if (what < 84) {
+        const uint32_t layer = below(model.layers.size());
+        ASSERT_TRUE(doc.SetReceivingLayer(layer));
+        model.receiving = layer;
+        did = "receive " + std::to_string(layer);
+      } else if (what < 90) {
+        doc.BeginUse();
+        mark = model;
+        did = "begin";
+      } else {
+        doc.UndoChanges();
+        model = mark;
+        did = "undo";
+      }
+      ASSERT_EQ(DocumentPicture(doc), ModelPicture(model)) << "seed " << seed << " step " << step << " " << did;
+      size_t live = 0;
+      for (const ModelArt& art : model.art) live += art.alive;
+      ASSERT_EQ(doc.liveArtCount(), live) << "seed " << seed << " step " << step;
+      ASSERT_EQ(doc.art().size(), model.art.size()) << "seed " << seed << " step " << step;
+    }
+  }
 }
 
 TEST(DefaultDocument, SixDistinctColouredSymbolsOneLayerFirstSelected) {

@@ -102,7 +102,7 @@ TEST_F(JsonExportTest, FloatsReadBackBitForBit) {
   const json& art = root["layers"][0]["art"];
   ASSERT_EQ(art.size(), doc.liveArtCount());
   for (size_t k = 0; k < art.size(); ++k) {
-    const RealMatrix& m = doc.art()[doc.layers()[0].paintOrder[k]].matrix;
+    const RealMatrix m = doc.art()[doc.PaintOrder(0)[k]].matrix;
     const float expected[] = {m.a, m.b, m.c, m.d, m.tx, m.ty};
     for (int j = 0; j < 6; ++j) {
       const float back = static_cast<float>(art[k]["matrix"][j].get<double>());

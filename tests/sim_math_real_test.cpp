@@ -3,9 +3,11 @@
 // instance as the generator expects and give the same bits everywhere.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "sim/real_math.h"
 
@@ -183,6 +185,38 @@ TEST(RealMathText, RealsReadBackExactly) {
   EXPECT_EQ(sim::RealText(std::numeric_limits<float>::quiet_NaN()), "nan");
   EXPECT_EQ(sim::RealText(-std::numeric_limits<float>::infinity()), "-inf");
   EXPECT_EQ(sim::MatrixText({1, 0, 0, 1, 0.25f, -3}), "[1 0 0 1 0.25 -3]");
+}
+
+
+// The text of a float is the shortest that std::to_chars gives, byte for
+// byte, also where it is written digit by digit (whole numbers and short
+// decimals): every multiple of 1/8 below 10000, their neighbours, values
+// around the edges of that range, and floats of every exponent.
+TEST(RealMathText, TextIsExactlyTheShortestToChars) {
+  const auto expectSame = [](float value) {
+    char mine[sim::kRealTextMax + 8], shortest[64];
+    const std::string text(mine, sim::WriteReal(mine, value));
+    const std::string reference(shortest, std::to_chars(shortest, shortest + sizeof shortest, value).ptr);
+    if (text != reference) ADD_FAILURE() << "wrote " << text << ", shortest is " << reference;
+    return text == reference;
+  };
+  for (int eighths = -80000; eighths <= 80000; ++eighths) {
+    const float value = static_cast<float>(eighths) / 8.0f;
+    if (!expectSame(value) || !expectSame(std::nextafter(value, 1e9f)) || !expectSame(std::nextafter(value, -1e9f)))
+      return;
+  }
+  const float edges[] = {-0.0f, 0.0f, 9999.875f, -9999.875f, 10000.0f, -10000.0f, 10000.125f, 0.001f,
+                         0.125f, -0.375f, 0.0625f, 1e-45f, 8388608.5f, 16777216.0f, 1e20f};
+  for (float value : edges)
+    if (!expectSame(value)) return;
+  uint32_t bits = 12345;
+  for (int k = 0; k < 200000; ++k) {
+    bits = bits * 1664525u + 1013904223u;
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (std::isnan(value)) continue;
+    if (!expectSame(value)) return;
+  }
 }
 
 }  // namespace

@@ -8,12 +8,19 @@ namespace sim {
 namespace {
 
 
-Real HostFloatRnd() {
-  Host& host = Host::Current();
+[[gnu::noinline]] Real FloatRndJournaled(Host& host) {
   host.Enter(Op::FloatRnd);
   const Real value = host.random().Next();
   if (host.tracing()) host.Trace("FloatRnd = " + RealText(value));
   return value;
+}
+
+// Called for every draw (ten per instance): kept small enough to need no
+// stack frame when nothing watches the calls.
+Real HostFloatRnd() {
+  Host& host = Host::Current();
+  if (host.EnterQuietly(Op::FloatRnd)) return host.random().Next();
+  return FloatRndJournaled(host);
 }
 
 Real HostDegreeToRadian(Real degrees) {
@@ -26,6 +33,10 @@ Real HostDegreeToRadian(Real degrees) {
 
 void HostConcatScale(RealMatrix* matrix, Real sx, Real sy) {
   Host& host = Host::Current();
+  if (host.EnterQuietly(Op::ConcatScale)) {
+    if (matrix != nullptr) ConcatScale(*matrix, sx, sy);
+    return;
+  }
   host.Enter(Op::ConcatScale);
   if (matrix != nullptr) ConcatScale(*matrix, sx, sy);
   if (host.tracing())
@@ -35,6 +46,10 @@ void HostConcatScale(RealMatrix* matrix, Real sx, Real sy) {
 
 void HostConcatRotate(RealMatrix* matrix, Real angle) {
   Host& host = Host::Current();
+  if (host.EnterQuietly(Op::ConcatRotate)) {
+    if (matrix != nullptr) ConcatRotate(*matrix, angle);
+    return;
+  }
   host.Enter(Op::ConcatRotate);
   if (matrix != nullptr) ConcatRotate(*matrix, angle);
   if (host.tracing())
@@ -43,6 +58,10 @@ void HostConcatRotate(RealMatrix* matrix, Real angle) {
 
 void HostConcatTranslate(RealMatrix* matrix, Real tx, Real ty) {
   Host& host = Host::Current();
+  if (host.EnterQuietly(Op::ConcatTranslate)) {
+    if (matrix != nullptr) ConcatTranslate(*matrix, tx, ty);
+    return;
+  }
   host.Enter(Op::ConcatTranslate);
   if (matrix != nullptr) ConcatTranslate(*matrix, tx, ty);
   if (host.tracing())
