@@ -11,7 +11,7 @@
 #include "app/host_session.h"
 #include "app/output_files.h"
 #include "app/option_text.h"
-#include "app/png_picture.h"
+#include "app/picture/picture_options.h"
 #include "app/svg_symbols.h"
 #include "sim/export_json.h"
 #include "sim/export_svg.h"
@@ -26,8 +26,7 @@ constexpr const char* kCommand = "render";
 struct RenderOptions {
   std::string output;
   std::string json;
-  std::string png;
-  int pngWidth = 0;
+  PictureOptions pictures;
   std::string preset;
   std::string fill;
   std::vector<std::string> sets;
@@ -101,15 +100,14 @@ std::string Plural(size_t count, const char* one, const char* many) {
 
 int Render(RenderOptions& options) {
   // Everything the user typed is checked before the host starts.
-  if (!options.png.empty() && !kCanWritePng)
-    return Fail("--png: this build of quillane cannot write PNG images (it was built without librsvg)");
+  std::string error;
+  if (!CheckPictureOptions(options.pictures, &error)) return Fail(error);
   if (!options.symbols.empty() && !kCanReadSvg)
     return Fail("--symbols: this build of quillane cannot read SVG files (it was built without pugixml)");
 
   DialogPlan plan;
   if (options.presetOption->count() > 0) plan.preset = options.preset;
   if (options.fillOption->count() > 0) plan.fill = options.fill;
-  std::string error;
   if (options.layersOption->count() > 0) {
     const auto layers = ParseSetting("layers=" + std::to_string(options.layers), &error);
     if (!layers) return Fail(error);
@@ -178,18 +176,9 @@ int Render(RenderOptions& options) {
   // The document, written whole: every file or none.
   const sim::Document& document = host->document();
   std::vector<OutputFile> outputs;
-  std::string svg;
-  if (!options.png.empty()) {
-    std::ostringstream picture;
-    sim::WriteSvg(document, picture);
-    svg = picture.str();
-    outputs.push_back({options.output, [&svg](std::ostream& out) { out << svg; }});
-    std::string png;
-    if (!DrawPng(svg, options.pngWidth, &png, &error)) return Fail("--png: " + error + "\nnothing written");
-    outputs.push_back({options.png, [png = std::move(png)](std::ostream& out) { out << png; }});
-  } else {
-    outputs.push_back({options.output, [&document](std::ostream& out) { sim::WriteSvg(document, out); }});
-  }
+  outputs.push_back({options.output, [&document](std::ostream& out) { sim::WriteSvg(document, out); }});
+  if (!AddPictureOutputs(options.pictures, document, nullptr, ProgressTerminal(), &outputs, &error))
+    return Fail(error + "\nnothing written");
   if (!options.json.empty())
     outputs.push_back({options.json, [&document](std::ostream& out) { sim::WriteJson(document, out); }});
   if (!WriteAllOrNothing(outputs, &error)) return Fail(error + "\nnothing written");
@@ -228,22 +217,16 @@ void AddRenderCommand(CLI::App& parent, int& exitCode) {
       "\n  quillane render --layers 4 --set layer:setup.scale=80 --set layer:start.y=30 -o layers.svg"
       "\n  quillane render --fill \"fill alternate slots\" --set jitter-angle=45 --seed 7 -o a.svg"
       "\n  quillane render --symbols leaf.svg drop.svg --random-symbols --set row:symbols=5 -o mine.svg"
-#if QUILLANE_HAVE_RSVG
+#if QUILLANE_HAVE_PICTURES
       "\n  quillane render --preset \"two rows/reflected\" -o rows.svg --png rows.png --png-width 400"
+      "\n  quillane render --set symbols=200 --set row:symbols=200 -o big.svg --pdf big.pdf --png big.png --dpi 150"
 #endif
   );
   render->add_option("-o,--output", options->output, "Write the document as an SVG picture to FILE")
       ->required()
       ->type_name("FILE");
   render->add_option("--json", options->json, "Also write the document as JSON to FILE")->type_name("FILE");
-  render->add_option("--png", options->png,
-                     kCanWritePng ? "Also write the picture as a PNG image to FILE"
-                                  : "PNG images: not in this build (it was built without librsvg)")
-      ->type_name("FILE");
-  render->add_option("--png-width", options->pngWidth,
-                     "Width of the PNG image in pixels (default: one pixel per point, at most 4096)")
-      ->check(CLI::Range(1, 16384))
-      ->type_name("PX");
+  AddPictureOptions(*render, options->pictures);
   options->presetOption =
       render->add_option("--preset", options->preset,
                          "Choose a preset: its id (0 to 17) or its text, case-insensitive (quillane presets)")
