@@ -255,6 +255,36 @@ TEST(PicturePng, OneRasterServesEveryTurnAndPlace) {
   EXPECT_LE(rasters.rasterCount(), 1u + 5u);
 }
 
+TEST(PicturePng, ArtFlatterThanAPixelPaintsNothingAndHarmsNothing) {
+  // Matrices a hostile parameter record can give: flattened, vanishing,
+  // thinner than any pixel. The art beside them is still drawn.
+  struct Case {
+    const char* name;
+    RealMatrix matrix;
+  };
+  const Case cases[] = {
+      {"flattened", {0, 0, 0, 0, 30, 0}},
+      {"a line", {1, 0, 0, 0, 30, 0}},
+      {"vanishing", {1e-30f, 0, 0, 1e-30f, 30, 0}},
+      {"thin across", {1, 0, 0, 1e-12f, 30, 0}},
+      {"thin and turned", {0.7f, 0.7f, -7e-13f, 7e-13f, 30, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::Document document;
+    sim::LoadDefaultDocument(document);
+    Place(document, 1, Placement(1, 1, 0, 0, 0, 0));
+    Place(document, 0, c.matrix);
+    const Image image = DecodePng(Png(document));
+    int px = 0, py = 0;
+    PagePointToImage(document, image, 0, 0, &px, &py);
+    EXPECT_EQ(image.At(px, py) >> 24, 0xffu) << "the square beside it";
+    PagePointToImage(document, image, 30, 0, &px, &py);
+    EXPECT_EQ(image.At(px, py) >> 24, 0u) << "nothing where the flat art lies";
+    EXPECT_EQ(Pdf(document).substr(0, 5), "%PDF-");
+  }
+}
+
 // The text chunks of a PNG file: keyword -> text.
 std::vector<std::pair<std::string, std::string>> TextChunks(const std::string& png) {
   std::vector<std::pair<std::string, std::string>> chunks;

@@ -188,12 +188,15 @@ void SymbolRasters::Composite(const Raster& raster, const cairo_matrix_t& m, int
   dirty_ = true;
   // The raster has a transparent border, so samples need only be taken
   // where all four neighbours are inside it: 0 <= u < width - 1, the same
-  // for v. Positions are in 16.16 fixed point; the bilinear weights in
+  // for v. Positions are in fixed point with 16 bits of fraction; the bilinear weights in
   // sixteenths, so that the four weights add up to 256 and a channel's
   // weighted sum stays within 16 bits.
   const int lastU = raster.width - 2, lastV = raster.height - 2;
   if (lastU < 0 || lastV < 0) return;
-  const int32_t du = static_cast<int32_t>(std::lround(m.xx * 65536)), dv = static_cast<int32_t>(std::lround(m.yx * 65536));
+  // A step of more than the raster's size per pixel means the art is far
+  // thinner than a pixel across: nothing to see.
+  if (!(std::abs(m.xx) <= kLargestRaster && std::abs(m.yx) <= kLargestRaster)) return;
+  const int64_t du = std::llround(m.xx * 65536), dv = std::llround(m.yx * 65536);
   const uint32_t* texels = raster.pixels;
   const size_t stride = static_cast<size_t>(raster.stride);
   for (int y = y0; y < y1; ++y) {
@@ -205,11 +208,12 @@ void SymbolRasters::Composite(const Raster& raster, const cairo_matrix_t& m, int
     Narrow(u0, m.xx, 0, lastU + 1, &from, &to);
     Narrow(v0, m.yx, 0, lastV + 1, &from, &to);
     if (!(from < to)) continue;
-    int32_t u = static_cast<int32_t>(std::lround((u0 + m.xx * from) * 65536));
-    int32_t v = static_cast<int32_t>(std::lround((v0 + m.yx * from) * 65536));
+    int64_t u = std::llround((u0 + m.xx * from) * 65536);
+    int64_t v = std::llround((v0 + m.yx * from) * 65536);
     uint32_t* row = pixels_ + static_cast<size_t>(y) * stride_;
     for (int x = static_cast<int>(from), end = static_cast<int>(to); x < end; ++x, u += du, v += dv) {
-      const int iu = std::clamp(u >> 16, 0, lastU), iv = std::clamp(v >> 16, 0, lastV);
+      const int iu = static_cast<int>(std::clamp<int64_t>(u >> 16, 0, lastU));
+      const int iv = static_cast<int>(std::clamp<int64_t>(v >> 16, 0, lastV));
       const uint32_t* top = texels + static_cast<size_t>(iv) * stride + iu;
       const uint32_t p00 = top[0], p10 = top[1], p01 = top[stride], p11 = top[stride + 1];
       uint32_t source;
