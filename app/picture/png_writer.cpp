@@ -68,10 +68,10 @@ bool Encode(cairo_surface_t* image, const sim::Design* design, std::string* byte
     return false;
   }
   png_set_write_fn(png, bytes, AppendBytes, NoFlush);
-  // Art on a transparent page compresses well even at a fast level.
+  // The fastest level; each row against its left neighbour (arrangements
+  // repeat along rows, which deflate then finds).
   png_set_compression_level(png, Z_BEST_SPEED);
-  png_set_compression_strategy(png, Z_RLE);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (design != nullptr) {
