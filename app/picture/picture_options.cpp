@@ -20,6 +20,13 @@
 #include "app/picture/progress.h"
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+// cairo 1.16's PDF surface keeps a reference to each recording surface it
+// writes as a form and never drops it: a few hundred bytes per symbol, once
+// per PDF, inside cairo. The leak checker of sanitizer builds is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libcairo.so\n"; }
+#endif
+
 namespace app {
 
 #if QUILLANE_HAVE_PICTURES
