@@ -12,7 +12,7 @@
 #include "app/host_session.h"
 #include "app/output_files.h"
 #include "app/option_text.h"
-#include "app/png_picture.h"
+#include "app/picture/picture_options.h"
 #include "app/svg_symbols.h"
 #include "sim/default_document.h"
 #include "sim/export_json.h"
@@ -29,8 +29,7 @@ struct RenderOptions {
   std::string output;
   std::string json;
   std::string from;
-  std::string png;
-  int pngWidth = 0;
+  PictureOptions pictures;
   std::string preset;
   std::string fill;
   std::vector<std::string> sets;
@@ -100,7 +99,8 @@ std::vector<PlannedOutput> PlannedOutputs(const RenderOptions& options) {
   return {
       {"-o", options.output, OutputKind::kSvg},
       {"--json", options.json, OutputKind::kJson},
-      {"--png", options.png, OutputKind::kPng},
+      {"--png", options.pictures.png, OutputKind::kPng},
+      {"--pdf", options.pictures.pdf, OutputKind::kPdf},
   };
 }
 
@@ -141,12 +141,11 @@ std::string Plural(size_t count, const char* one, const char* many) {
 
 int Render(RenderOptions& options) {
   // Everything the user typed is checked before the host starts.
-  if (!options.png.empty() && !kCanWritePng)
-    return Fail("--png: this build of quillane cannot write PNG images (it was built without librsvg)");
+  std::string error;
+  if (!CheckPictureOptions(options.pictures, &error)) return Fail(error);
   if (!options.symbols.empty() && !kCanReadSvg)
     return Fail("--symbols: this build of quillane cannot read SVG files (it was built without libxml2)");
 
-  std::string error;
   if (!CheckOutputs(PlannedOutputs(options), &error)) return Fail(error + "\nnothing written");
 
   DialogPlan plan;
@@ -278,19 +277,10 @@ int Render(RenderOptions& options) {
   // The document, written whole, with its design: every file or none.
   const sim::Document& document = host->document();
   std::vector<OutputFile> outputs;
-  std::string svg;
-  if (!options.png.empty()) {
-    std::ostringstream picture;
-    sim::WriteSvg(document, picture, &design);
-    svg = picture.str();
-    outputs.push_back({options.output, [&svg](std::ostream& out) { out << svg; }});
-    std::string png;
-    if (!DrawPng(svg, options.pngWidth, &png, &error)) return Fail("--png: " + error + "\nnothing written");
-    outputs.push_back({options.png, [png = std::move(png)](std::ostream& out) { out << png; }});
-  } else {
-    outputs.push_back(
-        {options.output, [&document, &design](std::ostream& out) { sim::WriteSvg(document, out, &design); }});
-  }
+  outputs.push_back(
+      {options.output, [&document, &design](std::ostream& out) { sim::WriteSvg(document, out, &design); }});
+  if (!AddPictureOutputs(options.pictures, document, &design, ProgressTerminal(), &outputs, &error))
+    return Fail(error + "\nnothing written");
   if (!options.json.empty())
     outputs.push_back(
         {options.json, [&document, &design](std::ostream& out) { sim::WriteJson(document, out, &design); }});
@@ -338,8 +328,9 @@ void AddRenderCommand(CLI::App& parent, int& exitCode) {
       "\n  quillane render --symbols leaf.svg drop.svg --random-symbols --set row:symbols=5 -o mine.svg"
       "\n  quillane render --from grid.svg --set jitter.x=4 -o grid-jitter.svg"
       "\n  quillane render --preset 12 --seed 1 -o - | gzip > grid.svgz"
-#if QUILLANE_HAVE_RSVG
+#if QUILLANE_HAVE_PICTURES
       "\n  quillane render --preset \"two rows/reflected\" -o rows.svg --png rows.png --png-width 400"
+      "\n  quillane render --set symbols=200 --set row:symbols=200 -o big.svg --pdf big.pdf --png big.png --dpi 150"
 #endif
   );
   render->add_option("-o,--output", options->output,
@@ -351,14 +342,7 @@ void AddRenderCommand(CLI::App& parent, int& exitCode) {
                      "--set, --seed and the other options change it further")
       ->type_name("FILE");
   render->add_option("--json", options->json, "Also write the document as JSON to FILE")->type_name("FILE");
-  render->add_option("--png", options->png,
-                     kCanWritePng ? "Also write the picture as a PNG image to FILE"
-                                  : "PNG images: not in this build (it was built without librsvg)")
-      ->type_name("FILE");
-  render->add_option("--png-width", options->pngWidth,
-                     "Width of the PNG image in pixels (default: one pixel per point, at most 4096)")
-      ->check(CLI::Range(1, 16384))
-      ->type_name("PX");
+  AddPictureOptions(*render, options->pictures);
   options->presetOption =
       render->add_option("--preset", options->preset,
                          "Choose a preset: its id (0 to 17) or its text, case-insensitive (quillane presets)")

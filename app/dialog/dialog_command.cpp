@@ -9,7 +9,7 @@
 #include "app/dialog/web_server.h"
 #include "app/dialog/web_session.h"
 #include "app/host_session.h"
-#include "app/png_picture.h"
+#include "app/picture/picture_options.h"
 #include "app/svg_symbols.h"
 #include "sim/script.h"
 
@@ -71,10 +71,7 @@ int RunDialog(DialogOptions& options) {
   settings.canvasThreshold = options.canvasThreshold;
   settings.seed = seed;
   if (kCanReadSvg) settings.readSymbol = ParseSymbol;
-  if (kCanWritePng)
-    settings.drawPng = [](const std::string& svg, std::string* png, std::string* why) {
-      return DrawPng(svg, 0, png, why);
-    };
+  if (kCanDrawPictures) settings.drawPng = DrawDocumentPng;
   dialog::WebSession session(*host, std::move(settings));
   const std::string token = dialog::MakeToken();
   dialog::WebServer server(session, token);

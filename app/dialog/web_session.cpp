@@ -413,9 +413,8 @@ Reply WebSession::Export(const std::string& format) {
     } else if (format == "png") {
       if (!options_.drawPng)
         return {Reply::Error(501, "this build of quillane cannot write PNG images"), std::nullopt, nullptr};
-      sim::WriteSvg(document, out);
       std::string png, error;
-      if (!options_.drawPng(out.str(), &png, &error))
+      if (!options_.drawPng(document, nullptr, &png, &error))
         return {Reply::Error(500, "the PNG image cannot be drawn: " + error), std::nullopt, nullptr};
       reply = Reply::Text(200, "image/png", std::move(png));
     } else {

@@ -30,6 +30,7 @@
 
 #include "app/dialog/request_checks.h"
 #include "app/svg_symbols.h"
+#include "sim/design.h"
 #include "sim/host.h"
 #include "sim/user_actions.h"
 
@@ -61,8 +62,11 @@ struct SessionOptions {
   // Reads an uploaded SVG file into a symbol (nothing, with the reason).
   std::function<std::optional<SymbolFile>(const std::string& name, const std::string& text, std::string* error)>
       readSymbol;
-  // Draws the SVG picture into a PNG image (false with the reason).
-  std::function<bool(const std::string& svg, std::string* png, std::string* error)> drawPng;
+  // Draws the document into a PNG image, the design recorded when given
+  // (false with the reason).
+  std::function<bool(const sim::Document& document, const sim::Design* design, std::string* png,
+                     std::string* error)>
+      drawPng;
 };
 
 class WebSession : public sim::DialogDriver {

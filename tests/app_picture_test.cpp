@@ -1,0 +1,523 @@
+// The PNG and PDF pictures: the same picture librsvg draws from the SVG,
+// each symbol with its own paint, the page's size and background, the
+// design recorded, and the command's checks of the picture options.
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <librsvg/rsvg.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/picture/colour.h"
+#include "app/picture/page_geometry.h"
+#include "app/picture/pdf_writer.h"
+#include "app/picture/png_writer.h"
+#include "app/picture/symbol_drawings.h"
+#include "app/picture/symbol_rasters.h"
+#include "sim/default_document.h"
+#include "sim/export_svg.h"
+#include "sim/real_math.h"
+#include "sim/symbol_artwork.h"
+#include "tests/support/command_line.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// cairo 1.16's PDF surface keeps a reference to each recording surface it
+// writes as a form and never drops it: a few hundred bytes per symbol, once
+// per PDF, inside cairo. The leak checker of sanitizer builds is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libcairo.so\n"; }
+#endif
+
+namespace {
+
+using app::picture::Colour;
+using test::RunQuillane;
+
+// --- documents and images ---------------------------------------------------
+
+RealMatrix Placement(double scaleX, double scaleY, double degrees, double shear, double x, double y) {
+  const double t = degrees * 3.14159265358979 / 180;
+  // rotate(t) * [sx, shear; 0, sy]
+  const double c = std::cos(t), s = std::sin(t);
+  return {static_cast<Real>(c * scaleX), static_cast<Real>(s * scaleX),
+          static_cast<Real>(c * shear - s * scaleY), static_cast<Real>(s * shear + c * scaleY),
+          static_cast<Real>(x), static_cast<Real>(y)};
+}
+
+void Place(sim::Document& document, uint32_t symbol, const RealMatrix& m) {
+  uint32_t art = 0;
+  ASSERT_EQ(document.NewInstance(symbol, RealPoint{0, 0}, &art), kNoError);
+  ASSERT_EQ(document.SetMatrix(art, m), kNoError);
+}
+
+// The built-in symbols in many placements: turns, stretches, reflections,
+// shears, sizes from a few pixels to several times their own.
+void FillArrangement(sim::Document& document) {
+  sim::LoadDefaultDocument(document);
+  const uint32_t symbols = static_cast<uint32_t>(document.symbols().size());
+  int n = 0;
+  for (int row = 0; row < 12; ++row)
+    for (int column = 0; column < 14; ++column, ++n) {
+      const double scale = 0.3 + 0.25 * ((n * 7) % 11);
+      const double stretch = (n % 3 == 0) ? 1.0 : (n % 3 == 1 ? 0.5 : 1.6);
+      const double mirror = (n % 5 == 0) ? -1 : 1;
+      const double shear = (n % 7 == 0) ? 0.4 : 0;
+      Place(document, static_cast<uint32_t>(n) % symbols,
+            Placement(mirror * scale, scale * stretch, n * 23.0, shear, column * 40.0, row * 38.0 - 100));
+    }
+}
+
+struct Reading {
+  const std::string* bytes;
+  size_t at;
+};
+cairo_status_t ReadFrom(void* closure, unsigned char* data, unsigned int length) {
+  auto* reading = static_cast<Reading*>(closure);
+  if (reading->at + length > reading->bytes->size()) return CAIRO_STATUS_READ_ERROR;
+  std::copy_n(reading->bytes->data() + reading->at, length, data);
+  reading->at += length;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// An image surface that frees itself.
+struct Image {
+  cairo_surface_t* surface = nullptr;
+  explicit Image(cairo_surface_t* s) : surface(s) {}
+  Image(Image&& other) noexcept : surface(other.surface) { other.surface = nullptr; }
+  ~Image() {
+    if (surface) cairo_surface_destroy(surface);
+  }
+  int width() const { return cairo_image_surface_get_width(surface); }
+  int height() const { return cairo_image_surface_get_height(surface); }
+  // Premultiplied ARGB.
+  uint32_t At(int x, int y) const {
+    cairo_surface_flush(surface);
+    const auto* data = cairo_image_surface_get_data(surface);
+    return reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * cairo_image_surface_get_stride(surface))[x];
+  }
+};
+
+Image DecodePng(const std::string& png) {
+  Reading reading{&png, 0};
+  Image image(cairo_image_surface_create_from_png_stream(ReadFrom, &reading));
+  EXPECT_EQ(cairo_surface_status(image.surface), CAIRO_STATUS_SUCCESS);
+  return image;
+}
+
+// librsvg's picture of the SVG text, width x height pixels, transparent.
+Image DrawSvgWithLibrsvg(const std::string& svg, int width, int height) {
+  GError* failure = nullptr;
+  RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &failure);
+  EXPECT_NE(handle, nullptr);
+  Image image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  cairo_t* cairo = cairo_create(image.surface);
+  const RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
+  EXPECT_TRUE(rsvg_handle_render_document(handle, cairo, &viewport, &failure));
+  cairo_destroy(cairo);
+  g_object_unref(handle);
+  return image;
+}
+
+std::string Png(const sim::Document& document, const app::picture::PngOptions& options = {},
+                const sim::Design* design = nullptr) {
+  app::picture::Progress quiet(nullptr, "");
+  std::string png, error;
+  EXPECT_TRUE(app::picture::DrawPng(document, options, design, quiet, &png, &error)) << error;
+  return png;
+}
+
+std::string Pdf(const sim::Document& document, const Colour& background = {}, const sim::Design* design = nullptr) {
+  app::picture::Progress quiet(nullptr, "");
+  std::ostringstream out;
+  std::string error;
+  EXPECT_TRUE(app::picture::WritePdf(document, background, design, quiet, out, &error)) << error;
+  return out.str();
+}
+
+int Channel(uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xff); }
+
+// Where a page point (y up) lands in an image of the document's page.
+void PagePointToImage(const sim::Document& document, const Image& image, double x, double y, int* px, int* py) {
+  app::picture::Page page;
+  std::string error;
+  ASSERT_TRUE(app::picture::PageOf(document, &page, &error));
+  const double scale = std::min(image.width() / page.width, image.height() / page.height);
+  *px = static_cast<int>((x - page.left) * scale + (image.width() - page.width * scale) / 2);
+  *py = static_cast<int>((page.top - y) * scale + (image.height() - page.height * scale) / 2);
+}
+
+// --- the PNG image ------------------------------------------------------------
+
+TEST(PicturePng, MatchesLibrsvgDrawingTheSvg) {
+  sim::Document document;
+  FillArrangement(document);
+  std::ostringstream svg;
+  sim::WriteSvg(document, svg);
+  for (const int width : {0, 1600}) {
+    SCOPED_TRACE("width " + std::to_string(width));
+    app::picture::PngOptions options;
+    options.width = width;
+    const Image ours = DecodePng(Png(document, options));
+    const Image theirs = DrawSvgWithLibrsvg(svg.str(), ours.width(), ours.height());
+    double difference = 0;
+    size_t far = 0, painted = 0;
+    for (int y = 0; y < ours.height(); ++y)
+      for (int x = 0; x < ours.width(); ++x) {
+        const uint32_t a = ours.At(x, y), b = theirs.At(x, y);
+        if (b >> 24) ++painted;
+        int worst = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+          const int d = std::abs(Channel(a, shift) - Channel(b, shift));
+          difference += d;
+          worst = std::max(worst, d);
+        }
+        if (worst > 96) ++far;
+      }
+    const double pixels = double(ours.width()) * ours.height();
+    EXPECT_GT(painted, pixels / 20) << "the arrangement covers a good part of the picture";
+    EXPECT_LT(difference / (pixels * 4), 1.5) << "mean difference per channel";
+    EXPECT_LT(far, painted / 200) << "pixels far from librsvg's";
+  }
+}
+
+TEST(PicturePng, EachSymbolKeepsItsOwnPaint) {
+  // Two symbols whose artwork uses the same names for different gradients.
+  const auto artwork = [](const char* colour) {
+    return std::string("<defs><linearGradient id=\"") + sim::kIdMark + "g\"><stop offset=\"0\" stop-color=\"" +
+           colour + "\"/><stop offset=\"1\" stop-color=\"" + colour + "\"/></linearGradient></defs>" +
+           "<rect x=\"0\" y=\"0\" width=\"20\" height=\"20\" fill=\"url(#" + sim::kIdMark + "g)\"/>";
+  };
+  sim::Document document;
+  document.SetReceivingLayer(static_cast<uint32_t>(document.AddLayer("Layer 1")));
+  document.AddSymbol("red", artwork("#ff0000"), sim::Bounds{0, -20, 20, 0});
+  document.AddSymbol("blue", artwork("#0000ff"), sim::Bounds{0, -20, 20, 0});
+  struct Case {
+    uint32_t symbol;
+    double x, y;
+    uint32_t colour;  // opaque ARGB
+  };
+  const Case cases[] = {{0, 0, 0, 0xffff0000u}, {1, 60, 0, 0xff0000ffu}, {0, 120, 30, 0xffff0000u},
+                        {1, 30, 60, 0xff0000ffu}};
+  for (const Case& c : cases) Place(document, c.symbol, Placement(1, 1, 0, 0, c.x, c.y));
+  const Image image = DecodePng(Png(document));
+  for (const Case& c : cases) {
+    int px = 0, py = 0;
+    PagePointToImage(document, image, c.x, c.y, &px, &py);
+    EXPECT_EQ(image.At(px, py), c.colour) << "symbol " << c.symbol << " at " << c.x << "," << c.y;
+  }
+}
+
+TEST(PicturePng, BackgroundFillsThePageAndIsTransparentByDefault) {
+  sim::Document document;
+  sim::LoadDefaultDocument(document);
+  Place(document, 0, Placement(1, 1, 0, 0, 0, 0));
+  struct Case {
+    const char* background;
+    uint32_t corner;  // premultiplied ARGB
+  };
+  const Case cases[] = {{"", 0x00000000u},
+                        {"white", 0xffffffffu},
+                        {"#102030", 0xff102030u},
+                        {"#ff000080", 0x80800000u},
+                        {"transparent", 0x00000000u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.background);
+    app::picture::PngOptions options;
+    if (*c.background) options.background = *app::picture::ParseColour(c.background);
+    const Image image = DecodePng(Png(document, options));
+    EXPECT_EQ(image.At(0, 0), c.corner);
+    EXPECT_EQ(image.At(image.width() - 1, image.height() - 1), c.corner);
+    // The symbol is painted over the background, in the page's centre.
+    EXPECT_EQ(image.At(image.width() / 2, image.height() / 2) >> 24, 0xffu);
+  }
+}
+
+TEST(PicturePng, OneRasterServesEveryTurnAndPlace) {
+  sim::Document document;
+  sim::LoadDefaultDocument(document);
+  app::picture::SymbolDrawings drawings;
+  std::string error;
+  ASSERT_TRUE(drawings.Draw(document, &error)) << error;
+  Image image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 400, 400));
+  app::picture::SymbolRasters rasters(drawings, image.surface);
+  for (int i = 0; i < 720; ++i) {
+    cairo_matrix_t m;
+    cairo_matrix_init_translate(&m, 20 + (i * 37) % 360, 20 + (i * 91) % 360);
+    cairo_matrix_rotate(&m, i * 0.5 * 3.14159265358979 / 180);
+    if (i % 2) cairo_matrix_scale(&m, -1, 1);  // reflections too
+    rasters.Place(0, m);
+  }
+  rasters.Finish();
+  EXPECT_EQ(rasters.rasterCount(), 1u);
+  // Sizes over an octave share a handful of rasters.
+  for (int i = 0; i < 100; ++i) {
+    cairo_matrix_t m;
+    cairo_matrix_init_translate(&m, 200, 200);
+    cairo_matrix_scale(&m, 1 + i / 100.0, 1 + i / 100.0);
+    rasters.Place(1, m);
+  }
+  EXPECT_LE(rasters.rasterCount(), 1u + 5u);
+}
+
+TEST(PicturePng, ArtFlatterThanAPixelPaintsNothingAndHarmsNothing) {
+  // Matrices a hostile parameter record can give: flattened, vanishing,
+  // thinner than any pixel. The art beside them is still drawn.
+  struct Case {
+    const char* name;
+    RealMatrix matrix;
+  };
+  const Case cases[] = {
+      {"flattened", {0, 0, 0, 0, 30, 0}},
+      {"a line", {1, 0, 0, 0, 30, 0}},
+      {"vanishing", {1e-30f, 0, 0, 1e-30f, 30, 0}},
+      {"thin across", {1, 0, 0, 1e-12f, 30, 0}},
+      {"thin and turned", {0.7f, 0.7f, -7e-13f, 7e-13f, 30, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::Document document;
+    sim::LoadDefaultDocument(document);
+    Place(document, 1, Placement(1, 1, 0, 0, 0, 0));
+    Place(document, 0, c.matrix);
+    const Image image = DecodePng(Png(document));
+    int px = 0, py = 0;
+    PagePointToImage(document, image, 0, 0, &px, &py);
+    EXPECT_EQ(image.At(px, py) >> 24, 0xffu) << "the square beside it";
+    PagePointToImage(document, image, 30, 0, &px, &py);
+    EXPECT_EQ(image.At(px, py) >> 24, 0u) << "nothing where the flat art lies";
+    EXPECT_EQ(Pdf(document).substr(0, 5), "%PDF-");
+  }
+}
+
+// The text chunks of a PNG file: keyword -> text.
+std::vector<std::pair<std::string, std::string>> TextChunks(const std::string& png) {
+  std::vector<std::pair<std::string, std::string>> chunks;
+  for (size_t at = 8; at + 8 <= png.size();) {
+    const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(png[i])); };
+    const uint32_t length = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+    const std::string type = png.substr(at + 4, 4);
+    if (type == "tEXt") {
+      const std::string data = png.substr(at + 8, length);
+      const size_t zero = data.find('\0');
+      chunks.emplace_back(data.substr(0, zero), data.substr(zero + 1));
+    }
+    if (type == "IDAT" && chunks.empty()) chunks.emplace_back("IDAT before text", "");
+    at += 12 + length;
+  }
+  return chunks;
+}
+
+sim::Design ExampleDesign() {
+  sim::Design design;
+  design.seed = 7;
+  design.values = {{"gap.x", "20"}, {"jitter.x", "5"}, {"fill", "fill alternate slots"}, {"note", "a \"quoted\" one"}};
+  design.symbols = {"Circle", "Square"};
+  return design;
+}
+
+TEST(PicturePng, RecordsTheDesignInTextChunks) {
+  sim::Document document;
+  sim::LoadDefaultDocument(document);
+  Place(document, 0, Placement(1, 1, 0, 0, 0, 0));
+  const sim::Design design = ExampleDesign();
+  const auto chunks = TextChunks(Png(document, {}, &design));
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"Software", "quillane " QUILLANE_VERSION_TEXT},
+      {"quillane:seed", "7"},
+      {"quillane:parameters",
+       R"({"gap.x":"20","jitter.x":"5","fill":"fill alternate slots","note":"a \"quoted\" one"})"},
+      {"quillane:symbols", R"(["Circle","Square"])"}};
+  EXPECT_EQ(chunks, expected);
+  EXPECT_TRUE(TextChunks(Png(document)).empty() || TextChunks(Png(document))[0].first == "IDAT before text");
+}
+
+// --- the image's size ---------------------------------------------------------
+
+TEST(PictureSize, FollowsTheWidthOrResolutionAndRefusesTooLarge) {
+  struct Case {
+    double pageWidth, pageHeight;
+    int width;
+    double dpi;
+    int expectWidth, expectHeight;  // 0: refused
+  };
+  const Case cases[] = {
+      {300, 200, 0, 0, 300, 200},           // one pixel per point
+      {8192, 1024, 0, 0, 4096, 512},        // the default cap on the longer side
+      {1024, 8192, 0, 0, 512, 4096},
+      {8192, 1024, 6000, 0, 6000, 750},     // a width lifts the cap
+      {8192, 1024, 0, 144, 16384, 2048},    // so does a resolution
+      {300, 200, 0, 300, 1250, 833},
+      {20000, 100, 0, 144, 0, 0},           // 40000 pixels wide
+      {100, 20000, 200, 0, 0, 0},           // 40000 pixels high
+      {100, 100, 32767, 0, 32767, 32767},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.pageWidth) + " x " + std::to_string(c.pageHeight) + " width " +
+                 std::to_string(c.width) + " dpi " + std::to_string(c.dpi));
+    app::picture::Page page{0, 0, c.pageWidth, c.pageHeight};
+    app::picture::ImageSize size;
+    std::string error;
+    const bool chosen = app::picture::ChooseImageSize(page, c.width, c.dpi, &size, &error);
+    if (c.expectWidth == 0) {
+      EXPECT_FALSE(chosen);
+      EXPECT_NE(error.find("32767"), std::string::npos) << error;
+      continue;
+    }
+    ASSERT_TRUE(chosen) << error;
+    EXPECT_EQ(size.width, c.expectWidth);
+    EXPECT_EQ(size.height, c.expectHeight);
+  }
+}
+
+TEST(PictureColour, ReadsNamesAndHexAndRefusesTheRest) {
+  struct Case {
+    const char* text;
+    bool valid;
+    double red, green, blue, alpha;
+  };
+  const Case cases[] = {
+      {"white", true, 1, 1, 1, 1},       {"WHITE", true, 1, 1, 1, 1},       {"black", true, 0, 0, 0, 1},
+      {"#ff8000", true, 1, 128 / 255.0, 0, 1}, {"#FF800080", true, 1, 128 / 255.0, 0, 128 / 255.0},
+      {"#f80", true, 1, 136 / 255.0, 0, 1}, {"transparent", true, 0, 0, 0, 0},
+      {"", false, 0, 0, 0, 0},           {"#", false, 0, 0, 0, 0},          {"#12345", false, 0, 0, 0, 0},
+      {"#gg0000", false, 0, 0, 0, 0},    {"whit", false, 0, 0, 0, 0},       {"ff0000", false, 0, 0, 0, 0},
+      {"#ff00001", false, 0, 0, 0, 0},   {"rgb(1,2,3)", false, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto colour = app::picture::ParseColour(c.text);
+    ASSERT_EQ(colour.has_value(), c.valid);
+    if (!colour) continue;
+    EXPECT_DOUBLE_EQ(colour->red, c.red);
+    EXPECT_DOUBLE_EQ(colour->green, c.green);
+    EXPECT_DOUBLE_EQ(colour->blue, c.blue);
+    EXPECT_DOUBLE_EQ(colour->alpha, c.alpha);
+  }
+}
+
+// --- the PDF page --------------------------------------------------------------
+
+// pdftoppm's picture of the PDF at 72 dpi (one pixel per point).
+Image RenderPdf(const std::string& pdf) {
+  const std::string folder = test::TestFolder();
+  test::WriteFile(folder + "/page.pdf", pdf);
+  const std::string command = "pdftoppm -png -r 72 -singlefile " + folder + "/page.pdf " + folder + "/page";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command << " (pdftoppm comes with poppler-utils)";
+  return DecodePng(test::ReadFile(folder + "/page.png"));
+}
+
+TEST(PicturePdf, OpensAndPlacesEachSymbolWithItsPaint) {
+  sim::Document document;
+  sim::LoadDefaultDocument(document);
+  // Small art beside the symbols looked at, so that the page holds several
+  // groups of art.
+  for (size_t i = 0; i < 2 * app::picture::kArtPerGroup; ++i)
+    Place(document, static_cast<uint32_t>(i % 6), Placement(0.2, 0.2, 0, 0, -60 - double(i % 40) * 5, double(i / 40) * 5));
+  std::vector<std::pair<double, double>> places;
+  for (int i = 0; i < 6; ++i) places.emplace_back(i * 50.0, (i % 2) * 40.0);
+  for (uint32_t i = 0; i < places.size(); ++i)
+    Place(document, i, Placement(1.5, 1.5, 0, 0, places[i].first, places[i].second));
+  const std::string pdf = Pdf(document, *app::picture::ParseColour("white"));
+  ASSERT_EQ(pdf.substr(0, 5), "%PDF-");
+  const Image fromPdf = RenderPdf(pdf);
+  const Image fromPng = DecodePng(Png(document, {}));
+  app::picture::Page page;
+  std::string error;
+  ASSERT_TRUE(app::picture::PageOf(document, &page, &error));
+  EXPECT_NEAR(fromPdf.width(), page.width, 1);
+  EXPECT_NEAR(fromPdf.height(), page.height, 1);
+  // Each symbol's own colour at its centre, as the PNG image has it.
+  for (const auto& [x, y] : places) {
+    int px = 0, py = 0;
+    PagePointToImage(document, fromPdf, x, y, &px, &py);
+    const uint32_t pdfPixel = fromPdf.At(px, py), pngPixel = fromPng.At(px, py);
+    SCOPED_TRACE("at " + std::to_string(x) + "," + std::to_string(y));
+    EXPECT_EQ(pngPixel >> 24, 0xffu);
+    for (int shift = 0; shift < 24; shift += 8) EXPECT_NEAR(Channel(pdfPixel, shift), Channel(pngPixel, shift), 8);
+  }
+  EXPECT_EQ(fromPdf.At(1, 1) & 0xffffffu, 0xffffffu) << "the white background";
+}
+
+TEST(PicturePdf, EachSymbolIsWrittenOnceWhateverTheCount) {
+  // The built-in symbols and one with a large artwork (a long path).
+  std::string path = "<path fill=\"#336699\" d=\"M0 0";
+  for (int i = 0; i < 400; ++i) path += " L" + std::to_string(i % 40) + " " + std::to_string((i * 7) % 40);
+  path += "Z\"/>";
+  const auto pdfWith = [&](int count) {
+    sim::Document document;
+    sim::LoadDefaultDocument(document);
+    document.AddSymbol("long", path, sim::Bounds{0, -40, 40, 0});
+    const uint32_t symbols = static_cast<uint32_t>(document.symbols().size());
+    for (int i = 0; i < count; ++i)
+      Place(document, static_cast<uint32_t>(i) % symbols, Placement(1, 1, i * 10.0, 0, (i % 50) * 30.0, (i / 50) * 30.0));
+    return Pdf(document).size();
+  };
+  const size_t small = pdfWith(70), large = pdfWith(2870);
+  const double perInstance = double(large - small) / (2870 - 70);
+  EXPECT_LT(perInstance, 80) << small << " bytes for 70 instances, " << large << " for 2870";
+  EXPECT_LT(double(path.size()) / 7, perInstance * 100) << "the check can tell a symbol's size from an instance's";
+}
+
+TEST(PicturePdf, RecordsTheDesignInItsMetadata) {
+  sim::Document document;
+  sim::LoadDefaultDocument(document);
+  Place(document, 0, Placement(1, 1, 0, 0, 0, 0));
+  const sim::Design design = ExampleDesign();
+  const std::string pdf = Pdf(document, {}, &design);
+  for (const std::string& text : {std::string("/Creator (quillane " QUILLANE_VERSION_TEXT ")"),
+                                  std::string("/Subject (seed 7)"),
+                                  std::string("/Keywords (gap.x=20; jitter.x=5; fill=fill alternate slots; "
+                                              "note=a \"quoted\" one)")})
+    EXPECT_NE(pdf.find(text), std::string::npos) << text;
+  EXPECT_EQ(Pdf(document).find("seed 7"), std::string::npos);
+}
+
+// --- quillane render's picture options -------------------------------------------
+
+TEST(RenderPictures, WritesPngAndPdfBesideTheSvgQuietlyOffATerminal) {
+  const std::string folder = test::TestFolder();
+  const auto result = RunQuillane("render --preset 12 --seed 1 -o " + folder + "/g.svg --png " + folder +
+                                  "/g.png --pdf " + folder + "/g.pdf --background white --dpi 144");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(test::ReadFile(folder + "/g.png").substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  EXPECT_EQ(test::ReadFile(folder + "/g.pdf").substr(0, 5), "%PDF-");
+  EXPECT_EQ(result.err.find('%'), std::string::npos) << "no progress where standard error is no terminal";
+  // 144 dpi: two pixels per point of the SVG's page.
+  const Image image = DecodePng(test::ReadFile(folder + "/g.png"));
+  const std::string svg = test::ReadFile(folder + "/g.svg");
+  const size_t at = svg.find("width=\"", svg.find("<svg"));
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NEAR(image.width(), 2 * std::atof(svg.c_str() + at + 7), 1);
+}
+
+TEST(RenderPictures, RefusesBadOptionsBeforeWritingAnything) {
+  struct Case {
+    const char* options;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"--background whit", "not a colour"},
+      {"--background '#12345'", "not a colour"},
+      {"--dpi 0", "--dpi takes a number above 0"},
+      {"--dpi -3", "--dpi"},
+      {"--dpi abc", "--dpi takes a number above 0"},
+      {"--png-width 0", "--png-width"},
+      {"--png-width 40000", "--png-width"},
+      {"--png-width 300 --dpi 100", "excludes"},
+      {"--dpi 50000", "32767"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    const std::string folder = test::TestFolder();
+    const auto result = RunQuillane("render --preset 12 --seed 1 -o " + folder + "/g.svg --png " + folder +
+                                    "/g.png --pdf " + folder + "/g.pdf " + c.options);
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+    EXPECT_TRUE(test::FilesIn(folder).empty()) << "nothing written";
+  }
+}
+
+}  // namespace
