@@ -157,7 +157,7 @@ sim::Design DesignOf(sim::Host& host, uint64_t seed, int32_t decimals, std::vect
   const ParamBlock& record = sim::StoredRecord(host);
   for (const NamedValue& named : AllNamedValues()) {
     std::string text = ValueText(named, record);
-    if (!TypedValueStores(named, text, record.slot[named.Slot()], decimals))
+    if (untypable != nullptr && !TypedValueStores(named, text, record.slot[named.Slot()], decimals))
       untypable->push_back(named.FullName() + "=" + text);
     design.values.push_back({named.FullName(), std::move(text)});
   }

@@ -26,7 +26,8 @@ extern const bool kCanReadJsonDesign;
 // The design of the host's current document: its stored parameter record
 // and symbols, and the seed. `decimals` is how many decimal places the
 // dialog's fields keep; every value whose text would not type back into
-// the dialog as the very same stored value is named in *untypable.
+// the dialog as the very same stored value is named in *untypable (when
+// not null).
 sim::Design DesignOf(sim::Host& host, uint64_t seed, int32_t decimals, std::vector<std::string>* untypable);
 
 // The design recorded in an SVG or JSON file that quillane wrote; nothing,

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/commands.h"
+#include "app/design_record.h"
 #include "app/dialog/web_server.h"
 #include "app/dialog/web_session.h"
 #include "app/host_session.h"
@@ -72,6 +73,7 @@ int RunDialog(DialogOptions& options) {
   settings.seed = seed;
   if (kCanReadSvg) settings.readSymbol = ParseSymbol;
   if (kCanDrawPictures) settings.drawPng = DrawDocumentPng;
+  settings.designOf = [](sim::Host& session, uint64_t seedNow) { return DesignOf(session, seedNow, -1, nullptr); };
   dialog::WebSession session(*host, std::move(settings));
   const std::string token = dialog::MakeToken();
   dialog::WebServer server(session, token);

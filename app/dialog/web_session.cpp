@@ -1,5 +1,6 @@
 #include "app/dialog/web_session.h"
 
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -402,19 +403,24 @@ Reply WebSession::Submit(const Command& command) {
 Reply WebSession::Export(const std::string& format) {
   return Post([this, format](const sim::DialogModel*) -> Outcome {
     const sim::Document& document = host_.document();
+    // The exports record the design as quillane render's do: the values
+    // the host keeps and the seed the random source was last given.
+    std::optional<sim::Design> design;
+    if (options_.designOf) design = options_.designOf(host_, seed_);
+    const sim::Design* recorded = design ? &*design : nullptr;
     std::ostringstream out;
     Reply reply;
     if (format == "svg") {
-      sim::WriteSvg(document, out);
+      sim::WriteSvg(document, out, recorded);
       reply = Reply::Text(200, "image/svg+xml", out.str());
     } else if (format == "json") {
-      sim::WriteJson(document, out);
+      sim::WriteJson(document, out, recorded);
       reply = Reply::Text(200, "application/json", out.str());
     } else if (format == "png") {
       if (!options_.drawPng)
         return {Reply::Error(501, "this build of quillane cannot write PNG images"), std::nullopt, nullptr};
       std::string png, error;
-      if (!options_.drawPng(document, nullptr, &png, &error))
+      if (!options_.drawPng(document, recorded, &png, &error))
         return {Reply::Error(500, "the PNG image cannot be drawn: " + error), std::nullopt, nullptr};
       reply = Reply::Text(200, "image/png", std::move(png));
     } else {

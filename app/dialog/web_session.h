@@ -62,6 +62,9 @@ struct SessionOptions {
   // Reads an uploaded SVG file into a symbol (nothing, with the reason).
   std::function<std::optional<SymbolFile>(const std::string& name, const std::string& text, std::string* error)>
       readSymbol;
+  // The design of the host's document made with this seed, which every
+  // export records (none when not given).
+  std::function<sim::Design(sim::Host& host, uint64_t seed)> designOf;
   // Draws the document into a PNG image, the design recorded when given
   // (false with the reason).
   std::function<bool(const sim::Document& document, const sim::Design* design, std::string* png,
