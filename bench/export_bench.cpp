@@ -17,6 +17,7 @@
 #include "floor.h"
 
 #include "sim/default_document.h"
+#include "counting_buffer.h"
 #include "sim/document.h"
 #include "sim/export_json.h"
 #include "sim/export_svg.h"
@@ -24,21 +25,7 @@
 
 namespace {
 
-// Counts what it is given and keeps nothing.
-class CountingBuffer : public std::streambuf {
- public:
-  size_t bytes = 0;
-
- protected:
-  int overflow(int c) override {
-    ++bytes;
-    return c;
-  }
-  std::streamsize xsputn(const char*, std::streamsize n) override {
-    bytes += static_cast<size_t>(n);
-    return n;
-  }
-};
+using bench::CountingBuffer;
 
 constexpr int kInstances = 1000000;
 

@@ -15,6 +15,7 @@
 #include "api/types.h"
 #include "record/param_block.h"
 #include "record/param_table.h"
+#include "sim/random.h"
 #include "sim/real_math.h"
 
 #if defined(__linux__)
@@ -72,16 +73,7 @@ struct Draws {
   uint32_t s0, s1, s2, s3;
   explicit Draws(uint64_t seed) {
     uint32_t state[4];
-    uint64_t x = seed;
-    for (int i = 0; i < 4; i += 2) {
-      x += 0x9E3779B97F4A7C15ull;
-      uint64_t z = x;
-      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-      z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-      z ^= z >> 31;
-      state[i] = static_cast<uint32_t>(z);
-      state[i + 1] = static_cast<uint32_t>(z >> 32);
-    }
+    sim::SeedState(seed, state);
     s0 = state[0], s1 = state[1], s2 = state[2], s3 = state[3];
   }
   static uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }

@@ -10,25 +10,13 @@
 #include "app/picture/pdf_writer.h"
 #include "app/picture/png_writer.h"
 #include "sim/default_document.h"
+#include "counting_buffer.h"
 #include "sim/document.h"
 #include "sim/real_math.h"
 
 namespace {
 
-class DiscardingBuffer : public std::streambuf {
- public:
-  size_t bytes = 0;
-
- protected:
-  int overflow(int c) override {
-    ++bytes;
-    return c;
-  }
-  std::streamsize xsputn(const char*, std::streamsize n) override {
-    bytes += static_cast<size_t>(n);
-    return n;
-  }
-};
+using bench::CountingBuffer;
 
 constexpr int kInstances = 1000000;
 
@@ -70,7 +58,7 @@ void BM_PdfOfAMillionInstances(benchmark::State& state) {
   size_t bytes = 0;
   for (auto _ : state) {
     app::picture::Progress quiet(nullptr, "");
-    DiscardingBuffer buffer;
+    CountingBuffer buffer;
     std::ostream out(&buffer);
     std::string error;
     if (!app::picture::WritePdf(doc, {}, nullptr, quiet, out, &error)) state.SkipWithError(error.c_str());

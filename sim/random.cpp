@@ -2,10 +2,7 @@
 
 namespace sim {
 
-void Random::Seed(uint64_t seed) {
-  seed_ = seed;
-  taken_ = kBatch;  // values made from the old state are dropped
-  // splitmix64 spreads the seed over the whole state, which is never all zero.
+void SeedState(uint64_t seed, uint32_t state[4]) {
   uint64_t x = seed;
   for (int i = 0; i < 4; i += 2) {
     x += 0x9E3779B97F4A7C15ull;
@@ -13,9 +10,15 @@ void Random::Seed(uint64_t seed) {
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     z ^= z >> 31;
-    state_[i] = static_cast<uint32_t>(z);
-    state_[i + 1] = static_cast<uint32_t>(z >> 32);
+    state[i] = static_cast<uint32_t>(z);
+    state[i + 1] = static_cast<uint32_t>(z >> 32);
   }
+}
+
+void Random::Seed(uint64_t seed) {
+  seed_ = seed;
+  taken_ = kBatch;  // values made from the old state are dropped
+  SeedState(seed, state_);
 }
 
 void Random::Refill() {

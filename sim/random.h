@@ -9,6 +9,10 @@
 
 namespace sim {
 
+// The generator's state for a seed: splitmix64 spreads the seed over the
+// four words, which are never all zero.
+void SeedState(uint64_t seed, uint32_t state[4]);
+
 class Random {
  public:
   explicit Random(uint64_t seed = 1) { Seed(seed); }
