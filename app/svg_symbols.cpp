@@ -11,22 +11,19 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
-#include <map>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <string_view>
 
-#if QUILLANE_HAVE_LIBXML2
-#include <libxml/SAX2.h>
-#include <libxml/entities.h>
-#include <libxml/hash.h>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-#include <libxml/xmlerror.h>
-#endif
-
 #include "sim/symbol_artwork.h"
+
+#if QUILLANE_HAVE_LIBXML2
+#include <libxml/tree.h>
+
+#include "app/symbol_lengths.h"
+#include "app/symbol_styles.h"
+#include "app/symbol_xml.h"
+#endif
 
 namespace app {
 
@@ -84,107 +81,20 @@ constexpr std::string_view kSvgNamespace = "http://www.w3.org/2000/svg";
 constexpr std::string_view kXlinkNamespace = "http://www.w3.org/1999/xlink";
 constexpr char kMark = sim::kIdMark;
 
-std::string_view View(const xmlChar* text) {
-  return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
-}
-
-// ---------------------------------------------------------------- sizes
-
-bool IsSeparator(char c) { return c == ' ' || c == ',' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsSeparator(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsSeparator(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::optional<double> ParseNumber(std::string_view text, std::string_view* rest) {
-  double value = 0;
-  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (failure != std::errc() || !std::isfinite(value)) return std::nullopt;
-  *rest = text.substr(static_cast<size_t>(end - text.data()));
-  return value;
-}
-
-// viewBox="x y width height", separated by blanks or commas.
-std::optional<std::array<double, 4>> ParseViewBox(std::string_view text) {
-  std::array<double, 4> numbers{};
-  for (double& number : numbers) {
-    while (!text.empty() && IsSeparator(text.front())) text.remove_prefix(1);
-    const auto value = ParseNumber(text, &text);
-    if (!value) return std::nullopt;
-    number = *value;
-  }
-  if (!Trimmed(text).empty()) return std::nullopt;
-  return numbers;
-}
-
-// Points per unit of an absolute length; a number alone is in px.
-struct LengthUnit {
-  std::string_view name;
-  double points;
-};
-constexpr LengthUnit kLengthUnits[] = {{"", 0.75},  {"px", 0.75},         {"pt", 1},
-                                       {"pc", 12},  {"in", 72},           {"mm", 72 / 25.4},
-                                       {"cm", 72 / 2.54}};
-constexpr double kPointsPerPx = 0.75;
-
-constexpr const char* kTooLarge =
-    "its size does not fit in single precision (a width and height above 0, every edge within about 3.4e38, "
-    "and a viewBox that scales to them by a factor within that range)";
-
-// An absolute length in points; nothing for anything else (a percentage,
-// em, auto, ...).
-std::optional<double> ParsePoints(std::string_view text) {
-  text = Trimmed(text);
-  std::string_view unit;
-  const auto value = ParseNumber(text, &unit);
-  if (!value) return std::nullopt;
-  for (const LengthUnit& known : kLengthUnits)
-    if (unit == known.name) return *value * known.points;
-  return std::nullopt;
-}
-
-// The transform from viewBox units to the viewport's, as the root's
-// preserveAspectRatio places the viewBox in the viewport ("xMidYMid meet"
-// when it says nothing that can be read).
-struct Placement {
-  double sx, sy, tx, ty;
-};
-Placement PlaceViewBox(const std::array<double, 4>& box, double width, double height, std::string_view aspect) {
-  const auto [x, y, w, h] = box;
-  std::istringstream words{std::string(aspect)};
-  std::string align = "xMidYMid";
-  std::string fit = "meet";
-  std::string word;
-  if (words >> word) {
-    if (word == "defer") words >> word;
-    align = word;
-    if (words >> word) fit = word;
-  }
-  if (align == "none") return {width / w, height / h, -x * width / w, -y * height / h};
-  const bool known = align.size() == 8 && align[0] == 'x' && align[4] == 'Y';
-  const std::string ax = known ? align.substr(1, 3) : "Mid";
-  const std::string ay = known ? align.substr(5, 3) : "Mid";
-  const double s = fit == "slice" ? std::max(width / w, height / h) : std::min(width / w, height / h);
-  const auto shift = [](const std::string& where, double room) {
-    return where == "Min" ? 0.0 : where == "Max" ? room : room / 2;
-  };
-  return {s, s, shift(ax, width - w * s) - x * s, shift(ay, height - h * s) - y * s};
-}
-
-bool FitsReal(double value) {
-  return std::isfinite(value) && std::fabs(value) <= static_cast<double>(std::numeric_limits<Real>::max());
-}
-
-// The shortest text that reads back as the same double.
-std::string NumberText(double value) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-  return std::string(text, end);
-}
-
-// --------------------------------------------------------------- markup
+using symbol_lengths::FitsReal;
+using symbol_lengths::IsSeparator;
+using symbol_lengths::kPointsPerPx;
+using symbol_lengths::kTooLarge;
+using symbol_lengths::NumberText;
+using symbol_lengths::ParsePoints;
+using symbol_lengths::ParseViewBox;
+using symbol_lengths::Placement;
+using symbol_lengths::PlaceViewBox;
+using symbol_lengths::Trimmed;
+using symbol_styles::kScopeClass;
+using symbol_styles::MarkCss;
+using symbol_xml::ParseXml;
+using symbol_xml::View;
 
 void PutEscaped(std::string& out, std::string_view text, bool attribute) {
   for (char c : text) {
@@ -199,149 +109,6 @@ void PutEscaped(std::string& out, std::string_view text, bool attribute) {
       default: out += c;
     }
   }
-}
-
-bool IsNameChar(unsigned char c) {
-  return std::isalnum(c) || c == '_' || c == '-' || c >= 0x80 || c == '\\';
-}
-bool IsNameStart(unsigned char c) { return std::isalpha(c) || c == '_' || c == '-' || c >= 0x80 || c == '\\'; }
-
-bool StartsWithNoCase(std::string_view text, size_t at, std::string_view word) {
-  if (text.size() - at < word.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[at + i])) != word[i]) return false;
-  return true;
-}
-
-// The class of the group around a symbol's content when the content has
-// style sheets: their rules are scoped to it.
-constexpr std::string_view kScopeClass = "quillane-symbol";
-
-// CSS text with the marks put in front of the names it defines or refers
-// to: url(#name) everywhere, and the .class and #id selectors of its rules.
-// sheet: a style sheet (rules with selectors), whose every selector is
-// also scoped to the symbol (".MARKquillane-symbol rect" for "rect"), so
-// that no rule reaches another symbol's art; otherwise a list of
-// declarations (a style attribute). Comments and strings are kept as they
-// are.
-std::string MarkCss(std::string_view css, bool sheet) {
-  std::string out;
-  out.reserve(css.size() + 16);
-  // What an open block holds: rules with selectors (the sheet, @media,
-  // ...), keyframes (whose selectors are from, to and percentages), or
-  // declarations.
-  enum class Block { kRules, kKeyframes, kDeclarations };
-  std::vector<Block> blocks{sheet ? Block::kRules : Block::kDeclarations};
-  bool preludeStarted = false;  // something other than blanks since the last { } or ;
-  bool atRule = false;          // ... and it began with @
-  bool scopeNext = sheet;       // a selector starts at the next character that is not blank
-  int nesting = 0;              // ( and [ open in a selector
-  std::string atName;
-  size_t i = 0;
-  while (i < css.size()) {
-    const char c = css[i];
-    if (c == '/' && i + 1 < css.size() && css[i + 1] == '*') {
-      const size_t end = css.find("*/", i + 2);
-      const size_t stop = end == std::string_view::npos ? css.size() : end + 2;
-      out.append(css.substr(i, stop - i));
-      i = stop;
-      continue;
-    }
-    const bool selectors = blocks.back() == Block::kRules && !atRule;
-    if (scopeNext && !IsSeparator(c)) {
-      scopeNext = false;
-      if (selectors && c != '@' && c != '{' && c != '}' && c != ';') {
-        out += '.';
-        out += kMark;
-        out += kScopeClass;
-        out += ' ';
-      }
-    }
-    if (c == '"' || c == '\'') {
-      size_t j = i + 1;
-      while (j < css.size() && css[j] != c && css[j] != '\n') j += css[j] == '\\' ? 2 : 1;
-      const size_t stop = std::min(css.size(), j + 1);
-      out.append(css.substr(i, stop - i));
-      i = stop;
-      preludeStarted = true;
-      continue;
-    }
-    if (c == '\\') {
-      out.append(css.substr(i, 2));
-      i += 2;
-      preludeStarted = true;
-      continue;
-    }
-    if (c == '{') {
-      Block inside = Block::kDeclarations;
-      if (blocks.back() == Block::kRules && atRule) {
-        static constexpr std::string_view kRuleBlocks[] = {"media", "supports", "document", "-moz-document",
-                                                           "layer", "container", "scope"};
-        static constexpr std::string_view kKeyframeBlocks[] = {"keyframes", "-webkit-keyframes"};
-        for (std::string_view name : kRuleBlocks)
-          if (atName == name) inside = Block::kRules;
-        for (std::string_view name : kKeyframeBlocks)
-          if (atName == name) inside = Block::kKeyframes;
-      }
-      blocks.push_back(inside);
-      preludeStarted = atRule = false;
-      scopeNext = inside == Block::kRules;
-      nesting = 0;
-      out += c;
-      ++i;
-      continue;
-    }
-    if (c == '}' || c == ';') {
-      if (c == '}' && blocks.size() > 1) blocks.pop_back();
-      preludeStarted = atRule = false;
-      scopeNext = blocks.back() == Block::kRules;
-      nesting = 0;
-      out += c;
-      ++i;
-      continue;
-    }
-    if (blocks.back() == Block::kRules && !preludeStarted && c == '@') {
-      atRule = preludeStarted = true;
-      size_t j = i + 1;
-      while (j < css.size() && IsNameChar(static_cast<unsigned char>(css[j]))) ++j;
-      atName.clear();
-      for (char n : css.substr(i + 1, j - i - 1)) atName += static_cast<char>(std::tolower(static_cast<unsigned char>(n)));
-      out.append(css.substr(i, j - i));
-      i = j;
-      continue;
-    }
-    if (!IsSeparator(c)) preludeStarted = true;
-    if (selectors) {
-      if (c == '(' || c == '[') ++nesting;
-      if ((c == ')' || c == ']') && nesting > 0) --nesting;
-      if (c == ',' && nesting == 0) scopeNext = true;  // the next selector of a list
-    }
-    if (selectors && (c == '.' || c == '#') && i + 1 < css.size() &&
-        (c == '#' ? IsNameChar(static_cast<unsigned char>(css[i + 1]))
-                  : IsNameStart(static_cast<unsigned char>(css[i + 1])))) {
-      out += c;
-      out += kMark;
-      ++i;
-      continue;
-    }
-    if (!selectors && StartsWithNoCase(css, i, "url(") &&
-        (i == 0 || !IsNameChar(static_cast<unsigned char>(css[i - 1])))) {
-      size_t j = i + 4;
-      while (j < css.size() && IsSeparator(css[j])) ++j;
-      if (j < css.size() && (css[j] == '"' || css[j] == '\'')) ++j;
-      out.append(css.substr(i, j - i));
-      i = j;
-      if (i < css.size() && css[i] == '#') {
-        out += '#';
-        out += kMark;
-        ++i;
-      }
-      continue;
-    }
-    out += c;
-    ++i;
-  }
-  return out;
 }
 
 bool InSvg(const xmlNs* ns) { return ns == nullptr || View(ns->href) == kSvgNamespace; }
@@ -485,224 +252,6 @@ bool IsViewportAttribute(std::string_view name) {
   for (std::string_view known : kNames)
     if (name == known) return true;
   return false;
-}
-
-// ---------------------------------------------------------------- parse
-
-// What the parse of one file found beyond libxml2's own checks.
-struct ParseNotes {
-  bool externalEntity = false;
-  // Text and attribute values the parse produced, entities expanded, and
-  // how much of it the file may make: beyond libxml2's own limits, a cap
-  // that holds whatever its version (copies of an entity in many
-  // attributes, say).
-  size_t produced = 0;
-  size_t allowed = 0;
-  bool overflowed = false;
-  // What is wrong with the entities the file declares, found before its
-  // content is read: one that refers to itself, or expands beyond the cap.
-  std::string entityProblem;
-  std::string firstError;
-  int firstErrorLine = 0;
-  int firstErrorCode = 0;
-};
-
-// Entities come from the file alone: one that names another file or
-// address stops the parse (it would be read otherwise).
-void DeclareEntity(void* context, const xmlChar* name, int type, const xmlChar* publicId, const xmlChar* systemId,
-                   xmlChar* content) {
-  auto* parser = static_cast<xmlParserCtxtPtr>(context);
-  if (type != XML_INTERNAL_GENERAL_ENTITY && type != XML_INTERNAL_PARAMETER_ENTITY &&
-      type != XML_INTERNAL_PREDEFINED_ENTITY) {
-    static_cast<ParseNotes*>(parser->_private)->externalEntity = true;
-    xmlStopParser(parser);
-    return;
-  }
-  xmlSAX2EntityDecl(context, name, type, publicId, systemId, content);
-}
-
-// The length of an entity's text with every entity it refers to expanded,
-// at most cap + 1; nothing for an entity that refers to itself.
-struct EntitySizes {
-  xmlDoc* document;
-  size_t cap;
-  std::map<const xmlEntity*, size_t> known;
-  std::set<const xmlEntity*> open;  // being measured: met again, it is a loop
-
-  std::optional<size_t> Of(const xmlEntity* entity) {
-    if (const auto found = known.find(entity); found != known.end()) return found->second;
-    if (!open.insert(entity).second) return std::nullopt;
-    const std::string_view text = View(entity->content);
-    size_t size = 0;
-    for (size_t i = 0; i < text.size() && size <= cap;) {
-      if (text[i] != '&' || i + 1 >= text.size() || text[i + 1] == '#') {
-        ++size;
-        ++i;
-        continue;
-      }
-      const size_t end = text.find(';', i);
-      if (end == std::string_view::npos) break;
-      const std::string name(text.substr(i + 1, end - i - 1));
-      const xmlEntity* inner = xmlGetDocEntity(document, reinterpret_cast<const xmlChar*>(name.c_str()));
-      if (inner == nullptr || inner->etype == XML_INTERNAL_PREDEFINED_ENTITY) {
-        size += 1;
-      } else {
-        const auto innerSize = Of(inner);
-        if (!innerSize) return std::nullopt;
-        size += *innerSize;
-      }
-      i = end + 1;
-    }
-    open.erase(entity);
-    size = std::min(size, cap + 1);
-    known[entity] = size;
-    return size;
-  }
-};
-
-// At the end of the DOCTYPE, before the content: every entity declared is
-// measured, and a file whose entities loop or expand beyond the cap is
-// stopped there (libxml2 finds both too, but only as it expands them, one
-// reference at a time, which a crafted file can make slow).
-void EndOfDoctype(void* context, const xmlChar* name, const xmlChar* publicId, const xmlChar* systemId) {
-  auto* parser = static_cast<xmlParserCtxtPtr>(context);
-  auto* notes = static_cast<ParseNotes*>(parser->_private);
-  if (parser->myDoc != nullptr && parser->myDoc->intSubset != nullptr &&
-      parser->myDoc->intSubset->entities != nullptr) {
-    EntitySizes sizes{parser->myDoc, notes->allowed, {}, {}};
-    struct Scan {
-      EntitySizes* sizes;
-      std::string* problem;
-    } scan{&sizes, &notes->entityProblem};
-    xmlHashScan(
-        static_cast<xmlHashTablePtr>(parser->myDoc->intSubset->entities),
-        [](void* payload, void* data, const xmlChar*) {
-          auto* found = static_cast<Scan*>(data);
-          const auto* entity = static_cast<const xmlEntity*>(payload);
-          if (!found->problem->empty()) return;
-          const auto size = found->sizes->Of(entity);
-          if (!size)
-            *found->problem = "its entity &" + std::string(View(entity->name)) + "; refers to itself";
-          else if (*size > found->sizes->cap)
-            *found->problem = "its entities expand beyond the limit (an entity bomb?): &" +
-                              std::string(View(entity->name)) + "; alone would exceed " +
-                              std::to_string(found->sizes->cap >> 20) + " MiB";
-        },
-        &scan);
-    if (!notes->entityProblem.empty()) {
-      xmlStopParser(parser);
-      return;
-    }
-  }
-  xmlSAX2ExternalSubset(context, name, publicId, systemId);
-}
-
-// Counts what the parse produced; false, with the parse stopped, past the cap.
-bool Produce(void* context, size_t bytes) {
-  auto* parser = static_cast<xmlParserCtxtPtr>(context);
-  auto* notes = static_cast<ParseNotes*>(parser->_private);
-  notes->produced += bytes;
-  if (notes->produced <= notes->allowed) return true;
-  notes->overflowed = true;
-  xmlStopParser(parser);
-  return false;
-}
-
-void Characters(void* context, const xmlChar* text, int length) {
-  if (Produce(context, static_cast<size_t>(length))) xmlSAX2Characters(context, text, length);
-}
-
-void CData(void* context, const xmlChar* text, int length) {
-  if (Produce(context, static_cast<size_t>(length))) xmlSAX2CDataBlock(context, text, length);
-}
-
-void StartElement(void* context, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri, int namespaceCount,
-                  const xmlChar** namespaces, int attributeCount, int defaulted, const xmlChar** attributes) {
-  size_t bytes = 0;
-  for (int i = 0; i < attributeCount; ++i) bytes += static_cast<size_t>(attributes[i * 5 + 4] - attributes[i * 5 + 3]);
-  if (Produce(context, bytes))
-    xmlSAX2StartElementNs(context, name, prefix, uri, namespaceCount, namespaces, attributeCount, defaulted,
-                          attributes);
-}
-
-void NoteError(void* context, xmlErrorPtr error) {
-  auto* parser = static_cast<xmlParserCtxtPtr>(context);
-  auto* notes = static_cast<ParseNotes*>(parser->_private);
-  if (error == nullptr || error->level < XML_ERR_ERROR || !notes->firstError.empty()) return;
-  notes->firstError = error->message ? error->message : "unknown error";
-  while (!notes->firstError.empty() && (notes->firstError.back() == '\n' || notes->firstError.back() == ' '))
-    notes->firstError.pop_back();
-  notes->firstErrorLine = error->line;
-  notes->firstErrorCode = error->code;
-}
-
-struct DocumentFree {
-  void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
-};
-struct ParserFree {
-  void operator()(xmlParserCtxt* parser) const { xmlFreeParserCtxt(parser); }
-};
-
-// The file's tree, or nothing with the reason in *error.
-std::unique_ptr<xmlDoc, DocumentFree> ParseXml(const std::string& text, std::string* error) {
-  static const bool initialized = [] {
-    xmlInitParser();
-    return true;
-  }();
-  (void)initialized;
-  if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
-    *error = "too large to read (over 2 GB)";
-    return nullptr;
-  }
-  std::unique_ptr<xmlParserCtxt, ParserFree> parser(xmlNewParserCtxt());
-  if (!parser) {
-    *error = "out of memory";
-    return nullptr;
-  }
-  ParseNotes notes;
-  parser->_private = &notes;
-  notes.allowed = (size_t{32} << 20) + 8 * text.size();
-  parser->sax->entityDecl = DeclareEntity;
-  parser->sax->externalSubset = EndOfDoctype;
-  parser->sax->characters = Characters;
-  parser->sax->cdataBlock = CData;
-  parser->sax->startElementNs = StartElement;
-  parser->sax->serror = NoteError;
-  parser->sax->error = nullptr;
-  parser->sax->warning = nullptr;
-  // Internal entities expanded (NOENT), nothing read from the network or a
-  // DTD, libxml2's limits on depth and amplification kept (no HUGE).
-  const int options = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-  std::unique_ptr<xmlDoc, DocumentFree> document(
-      xmlCtxtReadMemory(parser.get(), text.data(), static_cast<int>(text.size()), nullptr, nullptr, options));
-  if (!notes.entityProblem.empty()) {
-    *error = notes.entityProblem;
-    return nullptr;
-  }
-  if (notes.externalEntity) {
-    *error = "it declares an external entity; only entities defined inside the file are read";
-    return nullptr;
-  }
-  if (!document || !parser->wellFormed || !parser->nsWellFormed || notes.overflowed) {
-    const int code = notes.firstErrorCode;
-    if (notes.overflowed) {
-      *error = "its entities expand beyond the limit (an entity bomb?): its text would exceed " +
-               std::to_string(notes.allowed >> 20) + " MiB";
-    } else if (code == XML_ERR_ENTITY_LOOP) {
-      *error = "its entities expand beyond the limit (an entity bomb?): " + notes.firstError;
-    } else if (code == XML_ERR_INVALID_ENCODING || code == XML_ERR_UNSUPPORTED_ENCODING ||
-               (code == XML_ERR_INVALID_CHAR && notes.firstError.find("UTF-8") != std::string::npos)) {
-      // (libxml2 reports bytes that are not UTF-8 as an invalid character
-      // too, saying so in its message.)
-      *error = "not UTF-8 text as it says (line " + std::to_string(notes.firstErrorLine) + "): " + notes.firstError;
-    } else {
-      *error = "not well-formed XML";
-      if (notes.firstErrorLine > 0) *error += " (line " + std::to_string(notes.firstErrorLine) + ")";
-      *error += ": " + (notes.firstError.empty() ? std::string("cannot be parsed") : notes.firstError);
-    }
-    return nullptr;
-  }
-  return document;
 }
 
 }  // namespace
