@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "floor.h"
-
-#include "sim/default_document.h"
 #include "counting_buffer.h"
+#include "floor.h"
+#include "million_document.h"
+#include "sim/default_document.h"
 #include "sim/document.h"
 #include "sim/export_json.h"
 #include "sim/export_svg.h"
@@ -26,32 +26,8 @@
 namespace {
 
 using bench::CountingBuffer;
-
-constexpr int kInstances = 1000000;
-
-const sim::Document& MillionInstances(bool plain) {
-  static sim::Document documents[2];
-  sim::Document& doc = documents[plain];
-  if (doc.liveArtCount() == 0) {
-    sim::LoadDefaultDocument(doc);
-    for (int k = 0; k < kInstances; ++k) {
-      uint32_t art;
-      doc.NewInstance(static_cast<uint32_t>(k % 6), {0, 0}, &art);
-      RealMatrix m;
-      doc.GetMatrix(art, &m);
-      sim::ConcatScale(m, 1.0f + static_cast<float>(k % 7) * 0.1f, 0.9f);
-      sim::ConcatRotate(m, static_cast<float>(k) * 0.001f);
-      sim::ConcatTranslate(m, static_cast<float>(k % 1000) * 20.5f, static_cast<float>(k / 1000) * 19.25f);
-      doc.SetMatrix(art, m);
-      if (plain) {
-        uint32_t group;
-        doc.BreakLink(art, &group);
-        doc.Dispose(art);
-      }
-    }
-  }
-  return doc;
-}
+using bench::MillionInstances;
+constexpr int kInstances = bench::kMillion;
 
 template <void (*Write)(const sim::Document&, std::ostream&, const sim::Design*)>
 void BM_Export(benchmark::State& state) {

@@ -9,34 +9,17 @@
 
 #include "app/picture/pdf_writer.h"
 #include "app/picture/png_writer.h"
-#include "sim/default_document.h"
 #include "counting_buffer.h"
+#include "million_document.h"
+#include "sim/default_document.h"
 #include "sim/document.h"
 #include "sim/real_math.h"
 
 namespace {
 
 using bench::CountingBuffer;
-
-constexpr int kInstances = 1000000;
-
-const sim::Document& MillionInstances() {
-  static sim::Document doc;
-  if (doc.liveArtCount() == 0) {
-    sim::LoadDefaultDocument(doc);
-    for (int k = 0; k < kInstances; ++k) {
-      uint32_t art;
-      doc.NewInstance(static_cast<uint32_t>(k % 6), {0, 0}, &art);
-      RealMatrix m;
-      doc.GetMatrix(art, &m);
-      sim::ConcatScale(m, 1.0f + static_cast<float>(k % 7) * 0.1f, 0.9f);
-      sim::ConcatRotate(m, static_cast<float>(k) * 0.001f);
-      sim::ConcatTranslate(m, static_cast<float>(k % 1000) * 20.5f, static_cast<float>(k / 1000) * 19.25f);
-      doc.SetMatrix(art, m);
-    }
-  }
-  return doc;
-}
+using bench::MillionInstances;
+constexpr int kInstances = bench::kMillion;
 
 void BM_PngOfAMillionInstances(benchmark::State& state) {
   const sim::Document& doc = MillionInstances();
