@@ -89,6 +89,22 @@ TEST(WindowsZipModule, IsTheOneTheCommandLoads) {
   EXPECT_FALSE(fs::exists(folder / "document.json"));
 }
 
+// Under Wine a file is often named by its Unix path: it is a path, not an
+// option.
+TEST(WindowsZipCommand, TakesAUnixPathForAFile) {
+  const fs::path linuxFolder = test::SessionFolder(kGroup, "dialog_preset", "unix_path_linux");
+  const fs::path wineFolder = ZipFolder("dialog_preset", "unix_path_wine32");
+  const FolderRun linuxRun = RunIn(linuxFolder, Quoted(QUILLANE_COMMAND_PATH) + " run session.txt");
+  ASSERT_EQ(linuxRun.exitCode, 0) << linuxRun.err;
+  const std::string script = fs::absolute(wineFolder / "session.txt").string();
+  ASSERT_EQ(script.front(), '/');
+  const FolderRun wineRun = RunIn(wineFolder, Wine32("run " + Quoted(script)));
+  EXPECT_EQ(wineRun.exitCode, 0) << wineRun.err;
+  EXPECT_EQ(Differs(wineRun.out, linuxRun.out), "") << "standard output";
+  EXPECT_EQ(Differs(ReadFile(wineFolder / "document.json"), ReadFile(linuxFolder / "document.json")), "")
+      << "document.json";
+}
+
 // The same module draws a preset with jitter as the Linux build does: the
 // same SVG picture and JSON record.
 TEST(WindowsZipRender, DrawsTheLinuxPicture) {
