@@ -3,7 +3,8 @@
 #   make test       build and run every test (SANITIZE=1: under ASan + UBSan, in build-asan/);
 #                   also builds the Windows files and checks them (WINDOWS=0 leaves them out)
 #   make windows    cross-build the Windows files: build/win32/Quillane.aip (the host's
-#                   32-bit module), build/win64/Quillane.aip and build/win64/quillane.exe
+#                   32-bit module) and build/win32/quillane.exe, build/win64/Quillane.aip
+#                   and build/win64/quillane.exe
 #   make linux32    build the module and the command for 32-bit x86 Linux into build/linux32
 #                   (part of make test on x86-64 machines, where qemu-i386 runs them; LINUX32=0
 #                   leaves it out)
@@ -101,10 +102,11 @@ else
 test: CMAKE_FLAGS += -DQUILLANE_LINUX32_DIR=
 endif
 
-# The 32-bit build makes the module only (and the code the float checks
-# read); the 64-bit build adds the stand-in host, run under Wine.
+# Each build makes the module and the stand-in host's command, which the
+# tests run under Wine (the 32-bit build also the code the float checks
+# read).
 windows: setup
-	@cmake -S . -B $(WIN32_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DQUILLANE_STAND_IN_HOST=OFF > /dev/null
+	@cmake -S . -B $(WIN32_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DQUILLANE_STAND_IN_HOST=ON > /dev/null
 	cmake --build $(WIN32_DIR) -j $(JOBS)
 	@cmake -S . -B $(WIN64_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake > /dev/null
 	cmake --build $(WIN64_DIR) -j $(JOBS)

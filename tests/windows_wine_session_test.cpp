@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/support/folder_run.h"
+#include "tests/support/session_scripts.h"
 
 namespace {
 
@@ -27,14 +28,8 @@ std::string Wine(const std::string& arguments) {
          Quoted(std::string(QUILLANE_WIN64_DIR) + "/quillane.exe") + " " + arguments;
 }
 
-// A fresh folder for one side of one session, holding a copy of the script.
 fs::path SessionFolder(const std::string& session, const std::string& side) {
-  const fs::path folder = fs::path(::testing::TempDir()) / "quillane_windows_sessions" / session / side;
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  fs::copy_file(fs::path(QUILLANE_SOURCE_DIR) / "tests/windows/sessions" / (session + ".txt"),
-                folder / "session.txt");
-  return folder;
+  return test::SessionFolder("quillane_windows_sessions", session, side);
 }
 
 class WineSessionTest : public ::testing::TestWithParam<const char*> {};
@@ -60,8 +55,7 @@ TEST_P(WineSessionTest, GivesTheLinuxOutputAndDocument) {
   EXPECT_EQ(Differs(ReadFile(wineFolder / "trace.txt"), linuxTrace), "") << "call journal";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, WineSessionTest,
-                         ::testing::Values("default_go", "dialog_preset", "jitter_seed", "break_link", "failure"),
+INSTANTIATE_TEST_SUITE_P(Sessions, WineSessionTest, ::testing::ValuesIn(test::kSessionScripts),
                          [](const auto& tested) { return std::string(tested.param); });
 
 // The Windows host reads the property list from the file before it runs any

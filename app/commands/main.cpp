@@ -7,6 +7,10 @@ int main(int argc, char** argv) {
   CLI::App cli{"Quillane: symbol arrangements from the Quillane plug-in, run in a stand-in host.", "quillane"};
   cli.set_version_flag("--version", "quillane " QUILLANE_VERSION);
   cli.require_subcommand(1);
+  // Options start with dashes on every system: on Windows the parser would
+  // also take "/name" as an option, and a Unix path given under Wine
+  // (/home/...) would be lost.
+  cli.allow_windows_style_options(false);
   int exitCode = 0;
   app::AddRunCommand(cli, exitCode);
   app::AddRenderCommand(cli, exitCode);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "tests/support/folder_run.h"
+#include "tests/support/session_scripts.h"
 
 namespace {
 
@@ -36,27 +37,11 @@ std::string Qemu(const std::string& arguments) {
   return Quoted(QUILLANE_QEMU_I386) + " " + Quoted((kLinux32Dir / "bin/quillane").string()) + " " + arguments;
 }
 
-// A fresh folder for one side of one session, holding a copy of the script.
+using test::GlobalsAllocation;
+using test::WithNativeGlobalsSize;
+
 fs::path SessionFolder(const std::string& session, const std::string& side) {
-  const fs::path folder = fs::path(::testing::TempDir()) / "quillane_linux32_sessions" / session / side;
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  fs::copy_file(fs::path(QUILLANE_SOURCE_DIR) / "tests/windows/sessions" / (session + ".txt"),
-                folder / "session.txt");
-  return folder;
-}
-
-// The journal line of the globals block's allocation, for a block of size bytes.
-std::string GlobalsAllocation(size_t size) { return "AllocateBlock " + std::to_string(size) + " \"globals\""; }
-
-// The journal with the globals block's size written as on this build.
-std::string WithNativeGlobalsSize(std::string journal) {
-  const std::string from = GlobalsAllocation(24);
-  const std::string to = GlobalsAllocation(6 * sizeof(void*));
-  for (size_t at = journal.find(from); at != std::string::npos; at = journal.find(from, at + to.size())) {
-    journal.replace(at, from.size(), to);
-  }
-  return journal;
+  return test::SessionFolder("quillane_linux32_sessions", session, side);
 }
 
 // Both files of the 32-bit build are 32-bit x86 ELF files: ELFCLASS32, EM_386.
@@ -96,8 +81,7 @@ TEST_P(Linux32SessionTest, GivesThisBuildsOutputAndDocument) {
   EXPECT_EQ(FirstDifference(WithNativeGlobalsSize(qemuTrace), nativeTrace), "") << "call journal";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, Linux32SessionTest,
-                         ::testing::Values("default_go", "dialog_preset", "jitter_seed", "break_link", "failure"),
+INSTANTIATE_TEST_SUITE_P(Sessions, Linux32SessionTest, ::testing::ValuesIn(test::kSessionScripts),
                          [](const auto& tested) { return std::string(tested.param); });
 
 // The 32-bit command renders a preset the same way: the same SVG picture.
