@@ -105,6 +105,8 @@
     'filter': () => command({ menu: 'filter' }),
     'apply-again': () => command({ menu: 'apply-again' }),
     'undo': () => command({ menu: 'undo' }),
+    'redo': () => command({ menu: 'redo' }),
+    'clear': () => command({ menu: 'clear' }),
     'about': () => command({ menu: 'about' }),
     'quit': () => command({ menu: 'quit' }),
     'export-svg': () => download('svg'),
