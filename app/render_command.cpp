@@ -12,6 +12,7 @@
 #include "app/host_session.h"
 #include "app/output_files.h"
 #include "app/option_text.h"
+#include "app/overlap_hint.h"
 #include "app/picture/picture_options.h"
 #include "app/svg_symbols.h"
 #include "sim/default_document.h"
@@ -293,6 +294,8 @@ int Render(RenderOptions& options) {
   std::string files;
   for (const OutputFile& output : outputs)
     files += (files.empty() ? "" : ", ") + (output.path == "-" ? std::string("standard output") : output.path);
+  if (const std::string hint = OverlapHint(document, design); !hint.empty())
+    std::cerr << "quillane " << kCommand << ": " << hint << "\n";
   std::cerr << "quillane " << kCommand << ": " << made << " in "
             << Plural(document.layers().size(), "layer", "layers") << ", seed " << seed << " -> " << files
             << "\n";
