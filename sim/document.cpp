@@ -145,6 +145,15 @@ size_t Document::ArtMemoryBytes() const {
   bytes += disposedOlder_.capacity() * sizeof(uint32_t) +
            movedOlder_.capacity() * sizeof(MatrixChange) +
            (dirtyFrom_.capacity() + dirtyLayers_.capacity()) * sizeof(uint32_t);
+  for (const Step& step : steps_)
+    bytes += sizeof(Step) + step.disposedOlder.capacity() * sizeof(uint32_t) +
+             step.movedOlder.capacity() * sizeof(MatrixChange) +
+             step.dirtyLayers.capacity() * sizeof(step.dirtyLayers[0]);
+  for (const UndoneStep& undone : redo_) {
+    bytes += sizeof(UndoneStep) + undone.newArt.capacity() * sizeof(Art) +
+             undone.layers.capacity() * sizeof(Layer) + undone.movedAfter.capacity() * sizeof(RealMatrix);
+    for (const Layer& layer : undone.layers) bytes += layer.runs.capacity() * sizeof(ArtRun);
+  }
   return bytes;
 }
 
@@ -179,6 +188,12 @@ bool Document::SymbolOf(SymbolHandle handle, uint32_t* symbol) const {
 }
 
 void Document::BeginUse() {
+  if (useOpen_) CloseUse();
+  useOpen_ = true;
+  ResetMark();
+}
+
+void Document::ResetMark() {
   for (uint32_t layer : dirtyLayers_) dirtyFrom_[layer] = kClean;
   dirtyLayers_.clear();
   disposedOlder_.clear();
@@ -188,6 +203,82 @@ void Document::BeginUse() {
   mark_.receivingLayer = receivingLayer_;
   mark_.liveArt = liveArt_;
   dirtyFrom_.assign(layers_.size(), kClean);
+}
+
+bool Document::UseChanged() const {
+  return useOpen_ && (art_.size() != mark_.art || layers_.size() != mark_.layers || !disposedOlder_.empty() ||
+                      !movedOlder_.empty() || !dirtyLayers_.empty() || receivingLayer_ != mark_.receivingLayer);
+}
+
+void Document::CloseUse() {
+  if (!UseChanged()) return;
+  Step step{mark_, std::move(disposedOlder_), std::move(movedOlder_), {}};
+  step.dirtyLayers = dirtyLayers_;
+  steps_.push_back(std::move(step));
+  redo_.clear();
+  disposedOlder_.clear();
+  movedOlder_.clear();
+  ResetMark();
+}
+
+bool Document::UndoStep() {
+  CloseUse();
+  if (steps_.empty()) return false;
+  UndoneStep undone{std::move(steps_.back()), {}, layers_, receivingLayer_, liveArt_, {}};
+  steps_.pop_back();
+  const Step& step = undone.step;
+  undone.newArt.reserve(art_.size() - step.mark.art);
+  for (size_t index = step.mark.art; index < art_.size(); ++index) undone.newArt.push_back(art_[index]);
+  for (const MatrixChange& change : step.movedOlder) undone.movedAfter.push_back(art_.matrix(change.art));
+  // Put the step's tracking back in place and let UndoChanges take it back.
+  ResetMark();
+  mark_ = step.mark;
+  disposedOlder_ = step.disposedOlder;
+  movedOlder_ = step.movedOlder;
+  // Each changed layer is cut from its first run: the positions the use
+  // noted may have moved since, as later steps were made and undone, while
+  // the order of the older art in the runs stays.
+  for (uint32_t layer : step.dirtyLayers) {
+    dirtyFrom_[layer] = 0;
+    dirtyLayers_.push_back(layer);
+  }
+  UndoChanges();
+  ResetMark();
+  redo_.push_back(std::move(undone));
+  return true;
+}
+
+bool Document::RedoStep() {
+  CloseUse();  // a use that changed the document ends the redo steps
+  if (redo_.empty()) return false;
+  UndoneStep undone = std::move(redo_.back());
+  redo_.pop_back();
+  for (const Art& art : undone.newArt) {
+    art_.Add(art.matrix, art.symbol, art.layer, art.kind);
+    if (!art.alive) art_.SetAlive(art_.size() - 1, false);
+  }
+  for (uint32_t art : undone.step.disposedOlder) art_.SetAlive(art, false);
+  for (size_t i = 0; i < undone.step.movedOlder.size(); ++i)
+    art_.SetMatrix(undone.step.movedOlder[i].art, undone.movedAfter[i]);
+  layers_ = std::move(undone.layers);
+  receivingLayer_ = undone.receivingLayer;
+  liveArt_ = undone.liveArt;
+  steps_.push_back(std::move(undone.step));
+  ResetMark();
+  return true;
+}
+
+bool Document::ClearArt() {
+  BeginUse();
+  if (liveArt_ == 0) return false;
+  for (size_t index = 0; index < art_.size(); ++index)
+    if (art_.alive(index)) {
+      art_.SetAlive(index, false);
+      disposedOlder_.push_back(static_cast<uint32_t>(index));
+    }
+  liveArt_ = 0;
+  CloseUse();
+  return true;
 }
 
 void Document::MarkDirty(uint32_t layer, uint32_t position) {

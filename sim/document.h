@@ -9,6 +9,12 @@
 // Undo works on uses of the filter: BeginUse marks the document, and
 // UndoChanges takes it back to that mark (new art, new layers, disposals and
 // the receiving layer), leaving everything older alone.
+//
+// The host's own Edit > Undo and Redo walk through a history of steps: each
+// use of the filter that changed the document is one step, closed when the
+// next use begins or when the user undoes, and so is each Clear. A step keeps
+// only what its undo needs (the mark and the lists of older art it changed);
+// what a redo needs is saved when the step is undone.
 #pragma once
 
 #include <cstdint>
@@ -237,6 +243,19 @@ class Document {
   // Removes every change made since the last BeginUse: new art and layers
   // go, disposed older art comes back, the receiving layer is restored.
   void UndoChanges();
+
+  // --- the host's history of steps (Edit > Undo, Redo, Clear) ---
+  // Takes back the last step (the use in progress counts when it changed
+  // anything); false when there is nothing to undo.
+  bool UndoStep();
+  // Does again the step undone last; false when there is nothing to redo.
+  bool RedoStep();
+  // Disposes of every live art as a step of its own (the layers stay, as
+  // after selecting all and clearing in the host); false when there is no art.
+  bool ClearArt();
+  // The steps Undo and Redo can take now.
+  size_t undoSteps() const { return steps_.size() + (UseChanged() ? 1 : 0); }
+  size_t redoSteps() const { return UseChanged() ? 0 : redo_.size(); }
   void Redraw() { ++redraws_; }
   // A new instance of symbol centred on center, on top of the receiving layer.
   Status NewInstance(uint32_t symbol, RealPoint center, uint32_t* art);
@@ -252,6 +271,14 @@ class Document {
 
  private:
   static constexpr uint32_t kClean = UINT32_MAX;
+
+  // Whether the use since the last BeginUse changed the document.
+  bool UseChanged() const;
+  // Ends the use in progress: when it changed the document it becomes the
+  // last step, and the steps undone before it can no longer be redone.
+  void CloseUse();
+  // Marks the document as it stands, with no changes in progress.
+  void ResetMark();
 
   // Notes that this use changed a layer's runs from run position on.
   void MarkDirty(uint32_t layer, uint32_t position);
@@ -290,6 +317,29 @@ class Document {
   // Run lists of layers removed by an undo, emptied, kept for the layers of
   // the next run.
   std::vector<std::vector<ArtRun>> spareOrders_;
+
+  // One step of the history: the mark its use began at and what it changed
+  // in older art and layers, enough for UndoChanges to take it back.
+  struct Step {
+    Mark mark;
+    std::vector<uint32_t> disposedOlder;
+    std::vector<MatrixChange> movedOlder;
+    std::vector<uint32_t> dirtyLayers;  // older layers whose runs it changed
+  };
+  // A step undone, with what its redo puts back: its new art, the layers,
+  // the receiving layer and the count of live art as they were after it,
+  // and the matrices of older art it changed.
+  struct UndoneStep {
+    Step step;
+    std::vector<Art> newArt;
+    std::vector<Layer> layers;
+    uint32_t receivingLayer;
+    size_t liveArt;
+    std::vector<RealMatrix> movedAfter;
+  };
+  bool useOpen_ = false;  // a BeginUse since the document was built
+  std::vector<Step> steps_;
+  std::vector<UndoneStep> redo_;
 };
 
 }  // namespace sim

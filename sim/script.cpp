@@ -297,13 +297,15 @@ std::optional<Action> ParseFilter(const Words& words, std::string* error) {
   return Do([](Host& h) { h.Filter(); });
 }
 
-// undo: the host's Edit > Undo, which takes back the last use of the filter.
-std::optional<Action> ParseUndo(const Words& words, std::string* error) {
-  if (!ExpectCount(words, 1, "undo", error)) return std::nullopt;
-  return Do([](Host& h) {
-    h.document().UndoChanges();
-    h.Print("! undo");
-  });
+// undo, redo, clear: the host's Edit menu, each a step of the document's
+// history. Each says what it did, or that there was nothing to do.
+std::optional<Action> ParseEdit(const Words& words, std::string* error) {
+  if (!ExpectCount(words, 1, words[0].c_str(), error)) return std::nullopt;
+  const std::string verb = words[0];
+  bool (sim::Document::*edit)() = verb == "undo"   ? &sim::Document::UndoStep
+                                  : verb == "redo" ? &sim::Document::RedoStep
+                                                   : &sim::Document::ClearArt;
+  return Do([verb, edit](Host& h) { h.Print((h.document().*edit)() ? "! " + verb : "! nothing to " + verb); });
 }
 
 // user set ITEM VALUE | user select ITEM INDEX | user check ITEM 0|1 |
@@ -401,7 +403,13 @@ const LineKind kLineKinds[] = {
       "the user chooses \"Quillane...\": \"AI Filter\" / \"AI Get Parameters\" (the dialog), then \"AI Go\" "
       "when it answered 0"}},
     {"go", ParseGo, {"go", "the host repeats the filter: \"AI Filter\" / \"AI Go\" alone, with the kept parameters"}},
-    {"undo", ParseUndo, {"undo", "the host's Edit > Undo: takes back the last use of the filter (its art and layers)"}},
+    {"undo", ParseEdit,
+     {"undo",
+      "the host's Edit > Undo: takes back the last step (a use of the filter with its art and layers, or a "
+      "clear); each undo goes one step further back"}},
+    {"redo", ParseEdit, {"redo", "the host's Edit > Redo: does again the step undone last"}},
+    {"clear", ParseEdit,
+     {"clear", "the host's Edit > Clear: removes all art from the document (its layers stay), as a step of its own"}},
     {"param", ParseParam,
      {"param NAME VALUE | param NAME@PAGE VALUE | param SLOT VALUE",
       "writes a slot of the stored parameter record (made with its defaults first); NAME is a name that "

@@ -222,4 +222,87 @@ TEST(UserSymbols, AFolderIsNotASymbolFile) {
   EXPECT_EQ(test::FilesIn(folder), std::vector<std::string>{});
 }
 
+
+// Symbols larger than the step from symbol to symbol overlap into a heap:
+// render says so, with the value that would fit, and stays quiet when the
+// step clears them.
+struct OverlapCase {
+  const char* name;
+  const char* size;  // width and height attributes of the symbol's root
+  const char* sets;
+  const char* hint;  // expected on standard error, or "" for none
+};
+void PrintTo(const OverlapCase& c, std::ostream* out) { *out << c.name; }
+
+const OverlapCase kOverlaps[] = {
+    {"WideIconsAtTheDefaults", R"(width="130pt" height="60pt")", "",
+     "symbols are up to 130 pt wide and gap.x is 20 pt: they overlap; try --set gap.x=140"},
+    {"TheSuggestedStepFits", R"(width="130pt" height="60pt")", "--set gap.x=140", ""},
+    {"StepToTheLeft", R"(width="130pt" height="60pt")", "--set gap.x=-30",
+     "symbols are up to 130 pt wide and gap.x is -30 pt: they overlap; try --set gap.x=-140"},
+    {"StepMostlyUp", R"(width="130pt" height="60pt")", "--set gap.x=0 --set gap.y=20",
+     "symbols are up to 60 pt tall and gap.y is 20 pt: they overlap; try --set gap.y=70"},
+    {"ClearUpwardsThoughNotAcross", R"(width="130pt" height="60pt")", "--set gap.x=5 --set gap.y=60", ""},
+    {"SmallIconsFit", R"(width="18pt" height="18pt")", "", ""},
+};
+
+class OverlapHint : public ::testing::TestWithParam<OverlapCase> {};
+
+TEST_P(OverlapHint, NamesTheSizeTheStepAndAValueThatFits) {
+  const OverlapCase& c = GetParam();
+  const std::string folder = test::TestFolder();
+  test::WriteFile(folder + "/icon.svg", std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" )") + c.size +
+                                            R"( viewBox="0 0 10 10"><rect width="10" height="10"/></svg>)");
+  const auto result = RunQuillane("render --symbols " + folder + "/icon.svg " + c.sets + " --seed 1 -o " + folder +
+                                  "/out.svg");
+  if (ReadsNoSvg(result)) GTEST_SKIP() << "this build reads no SVG files";
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  if (*c.hint != '\0') {
+    EXPECT_NE(result.err.find(std::string("quillane render: ") + c.hint + "\n"), std::string::npos) << result.err;
+  } else {
+    EXPECT_EQ(result.err.find("overlap"), std::string::npos) << result.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OverlapHint, ::testing::ValuesIn(kOverlaps),
+                         [](const ::testing::TestParamInfo<OverlapCase>& tested) { return tested.param.name; });
+
+// An image or a PDF given as a symbol is named for what it is, with what
+// to do instead, rather than as XML that is not well-formed.
+struct NotSvgCase {
+  const char* name;
+  std::string bytes;  // the start of such a file
+  const char* kind;
+};
+void PrintTo(const NotSvgCase& c, std::ostream* out) { *out << c.name; }
+
+const NotSvgCase kNotSvg[] = {
+    {"Png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "a PNG image"},
+    {"Jpeg", "\xFF\xD8\xFF\xE0\x00\x10JFIF", "a JPEG image"},
+    {"Pdf", "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n", "a PDF document"},
+    {"Gif", "GIF89a\x01\x00\x01\x00", "a GIF image"},
+    {"WebP", std::string("RIFF\x24\0\0\0WEBPVP8 ", 16), "a WebP image"},
+    {"Tiff", std::string("II*\0\x08\0\0\0", 8), "a TIFF image"},
+};
+
+class NotSvgSymbol : public ::testing::TestWithParam<NotSvgCase> {};
+
+TEST_P(NotSvgSymbol, IsNamedForWhatItIs) {
+  const NotSvgCase& c = GetParam();
+  const std::string folder = test::TestFolder();
+  const std::string path = folder + "/icon.bin";
+  test::WriteFile(path, c.bytes);
+  const auto result = RunQuillane("render --symbols " + path + " -o " + folder + "/out.svg");
+  if (ReadsNoSvg(result)) GTEST_SKIP() << "this build reads no SVG files";
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find(path + " is " + c.kind +
+                            "; a symbol is an SVG file (export it as SVG from your drawing program)"),
+            std::string::npos)
+      << result.err;
+  EXPECT_FALSE(std::filesystem::exists(folder + "/out.svg"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NotSvgSymbol, ::testing::ValuesIn(kNotSvg),
+                         [](const ::testing::TestParamInfo<NotSvgCase>& tested) { return tested.param.name; });
+
 }  // namespace

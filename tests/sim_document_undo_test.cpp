@@ -388,6 +388,120 @@ TEST(DocumentRuns, RandomOperationsMatchAPlainModel) {
   }
 }
 
+// The host's history: each use of the filter that changed the document is a
+// step, and so is each clear. A random walk of uses (some cancelled: their
+// art undone within the use), clears, undos and redos is compared with a
+// plain list of pictures and a position in it.
+class DocumentHistory : public ::testing::TestWithParam<unsigned> {
+ protected:
+  // Live art indices, optionally of one kind.
+  std::vector<uint32_t> Live(const Document& doc, bool instancesOnly) {
+    std::vector<uint32_t> live;
+    for (uint32_t i = 0; i < doc.art().size(); ++i)
+      if (doc.art().alive(i) && (!instancesOnly || doc.art().kind(i) == ArtKind::kInstance)) live.push_back(i);
+    return live;
+  }
+  // One use's changes: new instances, sometimes a new layer, a break of an
+  // older instance, a disposal and a move of older art, a receiving layer.
+  void Changes(Document& doc, std::mt19937& random) {
+    const auto pick = [&](const std::vector<uint32_t>& from) { return from[random() % from.size()]; };
+    for (unsigned n = 1 + random() % 4; n > 0; --n)
+      MakeInstance(doc, random() % 6, static_cast<float>(random() % 50), static_cast<float>(random() % 50));
+    uint32_t made;
+    if (random() % 3 == 0) {
+      ASSERT_EQ(doc.InsertLayerOnTop(&made), kNoError);
+      MakeInstance(doc, 1, 7, 7);
+    }
+    if (const auto instances = Live(doc, true); !instances.empty() && random() % 2 == 0) {
+      const uint32_t instance = pick(instances);
+      ASSERT_EQ(doc.SetMatrix(instance, sim::TranslationMatrix(-1.0f * (random() % 9), 3)), kNoError);
+      ASSERT_EQ(doc.BreakLink(pick(instances), &made), kNoError);
+    }
+    if (const auto live = Live(doc, false); live.size() > 2 && random() % 2 == 0) {
+      ASSERT_EQ(doc.Dispose(pick(live)), kNoError);
+    }
+    doc.SetReceivingLayer(random() % doc.layers().size());
+  }
+};
+
+TEST_P(DocumentHistory, UndoAndRedoWalkThroughTheStepsOfAPlainModel) {
+  std::mt19937 random(GetParam());
+  Document doc;
+  sim::LoadDefaultDocument(doc);
+  std::vector<std::string> pictures{Picture(doc)};
+  size_t at = 0;  // pictures[at] is what the document shows
+  for (int move = 0; move < 300; ++move) {
+    SCOPED_TRACE("move " + std::to_string(move));
+    switch (random() % 6) {
+      case 0:
+      case 1:  // a use of the filter: a step
+        doc.BeginUse();
+        Changes(doc, random);
+        pictures.resize(at + 1);
+        pictures.push_back(Picture(doc));
+        ++at;
+        break;
+      case 2:  // a cancelled use: its previews undone, no step
+        doc.BeginUse();
+        Changes(doc, random);
+        doc.UndoChanges();
+        break;
+      case 3:
+        ASSERT_EQ(doc.UndoStep(), at > 0);
+        if (at > 0) --at;
+        break;
+      case 4:
+        ASSERT_EQ(doc.RedoStep(), at + 1 < pictures.size());
+        if (at + 1 < pictures.size()) ++at;
+        break;
+      case 5: {
+        const bool any = doc.liveArtCount() > 0;
+        ASSERT_EQ(doc.ClearArt(), any);
+        ASSERT_EQ(doc.liveArtCount(), 0u);
+        if (any) {
+          pictures.resize(at + 1);
+          pictures.push_back(Picture(doc));
+          ++at;
+        }
+        break;
+      }
+    }
+    ASSERT_EQ(Picture(doc), pictures[at]);
+    ASSERT_EQ(doc.undoSteps(), at);
+    ASSERT_EQ(doc.redoSteps(), pictures.size() - 1 - at);
+  }
+  // Everything undone gives the document as it was built, and every art
+  // handed out since is refused.
+  while (doc.UndoStep()) {}
+  EXPECT_EQ(Picture(doc), pictures[0]);
+  EXPECT_EQ(doc.art().size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, DocumentHistory, ::testing::Values(1u, 2u, 3u, 4u));
+
+// Three uses, two undos, one redo: the counts follow, and a new use after
+// an undo ends the redo.
+TEST(DocumentHistorySteps, CountsFollowUndoAndRedoAndANewUseEndsRedo) {
+  Document doc;
+  sim::LoadDefaultDocument(doc);
+  for (uint32_t use = 1; use <= 3; ++use) {
+    doc.BeginUse();
+    for (uint32_t n = 0; n < use; ++n) MakeInstance(doc, 0, 0, 0);
+  }
+  EXPECT_EQ(doc.liveArtCount(), 6u);
+  EXPECT_TRUE(doc.UndoStep());
+  EXPECT_EQ(doc.liveArtCount(), 3u);
+  EXPECT_TRUE(doc.UndoStep());
+  EXPECT_EQ(doc.liveArtCount(), 1u);
+  EXPECT_TRUE(doc.RedoStep());
+  EXPECT_EQ(doc.liveArtCount(), 3u);
+  doc.BeginUse();
+  MakeInstance(doc, 1, 0, 0);
+  EXPECT_FALSE(doc.RedoStep());
+  EXPECT_EQ(doc.liveArtCount(), 4u);
+  EXPECT_EQ(doc.undoSteps(), 3u);
+}
+
 TEST(DefaultDocument, SixDistinctColouredSymbolsOneLayerFirstSelected) {
   Document doc;
   doc.AddLayer("old");

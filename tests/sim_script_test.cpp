@@ -119,9 +119,10 @@ TEST(Script, ParamLinesTakeRenderSetNamesInAnyCase) {
   EXPECT_EQ(block.slot[kSlotBreakLink].i, 1);
 }
 
-// undo is the host's Edit > Undo: the last use of the filter goes, older
-// art stays, and a second undo has nothing more to take.
-TEST(Script, UndoTakesBackTheLastUseOfTheFilterOnly) {
+// undo, redo and clear are the host's Edit menu: each use of the filter is
+// a step, older art stays, and each line says what it did or that there was
+// nothing to do.
+TEST(Script, UndoRedoAndClearWalkThroughTheUsesOfTheFilter) {
   test::Session session;
   session.Run("startup\nparam symbols 4\ngo\n");
   const sim::Document& document = session.host().document();
@@ -129,12 +130,27 @@ TEST(Script, UndoTakesBackTheLastUseOfTheFilterOnly) {
   session.Run("param symbols 6\nparam layers 1\ngo\n");
   ASSERT_EQ(document.liveCount(sim::ArtKind::kInstance), 4u + 6u + 6u);
   ASSERT_EQ(document.layers().size(), 2u);
-  const std::string said = session.Run("undo\n");
-  EXPECT_EQ(said, "! undo\n");
-  EXPECT_EQ(document.liveCount(sim::ArtKind::kInstance), 4u);
-  EXPECT_EQ(document.layers().size(), 1u);
-  session.Run("undo\n");
-  EXPECT_EQ(document.liveCount(sim::ArtKind::kInstance), 4u);
+  struct Line {
+    const char* text;
+    const char* said;
+    size_t instances, layers;
+  };
+  const Line lines[] = {
+      {"undo\n", "! undo\n", 4, 1},           {"undo\n", "! undo\n", 0, 1},
+      {"undo\n", "! nothing to undo\n", 0, 1}, {"redo\n", "! redo\n", 4, 1},
+      {"redo\n", "! redo\n", 16, 2},           {"redo\n", "! nothing to redo\n", 16, 2},
+      {"clear\n", "! clear\n", 0, 2},          {"clear\n", "! nothing to clear\n", 0, 2},
+      {"undo\n", "! undo\n", 16, 2},
+  };
+  for (const Line& line : lines) {
+    SCOPED_TRACE(line.text);
+    EXPECT_EQ(session.Run(line.text), line.said);
+    EXPECT_EQ(document.liveCount(sim::ArtKind::kInstance), line.instances);
+    EXPECT_EQ(document.layers().size(), line.layers);
+  }
+  // A new use after an undo: nothing left to redo.
+  session.Run("undo\ngo\n");
+  EXPECT_EQ(session.Run("redo\n"), "! nothing to redo\n");
   session.Run("shutdown\n");
 }
 
@@ -158,7 +174,7 @@ TEST(ScriptHelp, EveryLineItShowsIsOneThatScriptsTake) {
     }
   }
   for (const char* verb : {"startup", "shutdown", "about", "unload", "reload", "send", "filter", "go", "undo",
-                           "param", "seed", "random", "select-symbol", "export", "user", "fail", "during"})
+                           "redo", "clear", "param", "seed", "random", "select-symbol", "export", "user", "fail", "during"})
     EXPECT_NE(std::find(verbs.begin(), verbs.end(), verb), verbs.end()) << verb;
   std::string error;
   EXPECT_FALSE(sim::Script::Parse("undo now\n", &error));

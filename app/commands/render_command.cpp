@@ -11,6 +11,7 @@
 #include "app/session/dialog_users.h"
 #include "app/session/host_session.h"
 #include "app/outputs/output_files.h"
+#include "app/outputs/overlap_hint.h"
 #include "app/session/option_text.h"
 #include "app/outputs/picture_options.h"
 #include "app/symbols/svg_symbols.h"
@@ -300,6 +301,8 @@ int Render(RenderOptions& options) {
   std::string files;
   for (const sim::WholeFile& output : outputs)
     files += (files.empty() ? "" : ", ") + (output.standardOutput ? std::string("standard output") : output.path);
+  if (const std::string hint = OverlapHint(document, design); !hint.empty())
+    std::cerr << "quillane " << kCommand << ": " << hint << "\n";
   std::cerr << "quillane " << kCommand << ": " << made << " in "
             << Plural(document.layers().size(), "layer", "layers") << ", seed " << seed << " -> " << files
             << "\n";

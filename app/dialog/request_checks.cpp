@@ -86,6 +86,8 @@ bool ReadMenu(const json& body, Command* command, std::string* error) {
   if (menu == "filter") command->kind = Kind::kFilter;
   else if (menu == "apply-again") command->kind = Kind::kApplyAgain;
   else if (menu == "undo") command->kind = Kind::kUndo;
+  else if (menu == "redo") command->kind = Kind::kRedo;
+  else if (menu == "clear") command->kind = Kind::kClear;
   else if (menu == "about") command->kind = Kind::kAbout;
   else if (menu == "quit") command->kind = Kind::kQuit;
   else if (menu == "seed") {
@@ -102,7 +104,7 @@ bool ReadMenu(const json& body, Command* command, std::string* error) {
     command->symbol = static_cast<int32_t>(symbol);
   } else {
     return Fail(error, "unknown menu command \"" + menu +
-                           "\": use filter, apply-again, undo, about, seed, select-symbol or quit");
+                           "\": use filter, apply-again, undo, redo, clear, about, seed, select-symbol or quit");
   }
   return true;
 }

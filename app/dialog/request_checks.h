@@ -36,7 +36,9 @@ struct Command {
     kAction,        // a user action in the open dialog
     kFilter,        // the filter menu: "Quillane..."
     kApplyAgain,    // the go message alone
-    kUndo,          // undo the last use of the filter
+    kUndo,          // Edit > Undo: take back the last step (a use of the filter, a clear)
+    kRedo,          // Edit > Redo: do again the step undone last
+    kClear,         // Edit > Clear: remove all art, as a step of its own
     kAbout,         // the About box
     kSeed,          // seed the host's random source
     kSelectSymbol,  // the symbol selected in the palette (-1: none)

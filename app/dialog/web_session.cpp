@@ -1,11 +1,13 @@
 #include "app/dialog/web_session.h"
 
 #include <optional>
+#include <random>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "app/dialog/page_state.h"
+#include "record/dialog_items.h"
 #include "sim/export_json.h"
 #include "sim/export_svg.h"
 #include "sim/status_text.h"
@@ -113,7 +115,19 @@ void WebSession::Run() {
 std::optional<sim::UserAction> WebSession::Next(const sim::DialogModel& dialog, sim::Host&) {
   busy_ = false;
   Publish();
-  return Serve(&dialog);
+  std::optional<sim::UserAction> action = Serve(&dialog);
+  // The dialog's Shuffle draws again: here it takes a new seed, which the
+  // seed box shows. Every preview an action makes starts right after the
+  // seed, so that what the person sees is what OK makes.
+  if (action && action->kind == sim::UserAction::Kind::kClick && action->item == kItemShuffle) {
+    const sim::DialogItem* item = dialog.Item(kItemShuffle);
+    if (item != nullptr && item->kind == sim::ItemKind::kPushButton && item->text == "Shuffle") {
+      seed_ = NewSeed();
+      Note("seed " + std::to_string(seed_));
+    }
+  }
+  host_.random().Seed(seed_);
+  return action;
 }
 
 bool WebSession::PageGone() {
@@ -183,17 +197,27 @@ WebSession::Outcome WebSession::RunMenu(const Command& command) {
   switch (command.kind) {
     case Kind::kFilter:
       Note("");
-      return {ok, std::nullopt, [this] { Finished("\"Quillane...\"", host_.Filter()); }};
+      return {ok, std::nullopt, [this] { Finished("\"Quillane...\"", FilterFromSeed()); }};
     case Kind::kApplyAgain:
       Note("");
       return {ok, std::nullopt, [this] { Finished("\"Apply again\"", host_.Go()); }};
     case Kind::kAbout:
       return {ok, std::nullopt, [this] { host_.About(); }};
     case Kind::kUndo:
-      host_.document().UndoChanges();
+    case Kind::kRedo:
+    case Kind::kClear: {
+      sim::Document& document = host_.document();
+      const bool done = command.kind == Kind::kUndo   ? document.UndoStep()
+                        : command.kind == Kind::kRedo ? document.RedoStep()
+                                                      : document.ClearArt();
       ++edits_;
-      Note("the last use of the filter was undone");
+      const char* what = command.kind == Kind::kUndo ? "undo" : command.kind == Kind::kRedo ? "redo" : "clear";
+      Note(!done                            ? std::string("nothing to ") + what
+           : command.kind == Kind::kUndo    ? std::string("undone")
+           : command.kind == Kind::kRedo    ? std::string("redone")
+                                            : std::string("the document was cleared"));
       return {ok, std::nullopt, nullptr, true};
+    }
     case Kind::kSeed:
       seed_ = command.seed;
       host_.random().Seed(seed_);
@@ -216,6 +240,28 @@ WebSession::Outcome WebSession::RunMenu(const Command& command) {
 }
 
 void WebSession::Note(std::string message) { message_ = std::move(message); }
+
+uint64_t WebSession::NewSeed() {
+  // Below a billion, as the seeds the command chooses from the clock, and
+  // never the seed in use.
+  std::uniform_int_distribution<uint64_t> pick(0, 999999999);
+  uint64_t seed = pick(seeds_);
+  while (seed == seed_) seed = pick(seeds_);
+  return seed;
+}
+
+Status WebSession::FilterFromSeed() {
+  // The dialog's previews draw from the random source in whatever order the
+  // person works; the result is then made again by one generation right
+  // after the seed, as quillane render makes it, so that the design the
+  // page exports (its values and this seed) gives the same document.
+  host_.random().Seed(seed_);
+  const Status status = host_.Filter();
+  if (status != kNoError) return status;
+  host_.document().UndoChanges();
+  host_.random().Seed(seed_);
+  return host_.Go();
+}
 
 void WebSession::Finished(const std::string& what, Status status) {
   lastStatus_ = sim::FormatStatus(status);

@@ -24,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -133,6 +134,11 @@ class WebSession : public sim::DialogDriver {
   void SyncDialogs();
   void Publish();
   void Note(std::string message);
+  // A new seed for the dialog's Shuffle, other than the one in use.
+  uint64_t NewSeed();
+  // The filter menu: the dialog, then on OK the result made again right
+  // after the seed.
+  Status FilterFromSeed();
   // Notes how a use of the filter ended.
   void Finished(const std::string& what, Status status);
 
@@ -159,6 +165,7 @@ class WebSession : public sim::DialogDriver {
   // Host thread only.
   bool busy_ = false;
   uint64_t seed_ = 0;
+  std::mt19937_64 seeds_{std::random_device{}()};
   uint64_t edits_ = 0;  // changes made to the document outside the plug-in
   uint64_t pictureVersion_ = 0;
   std::string pictureSignature_;

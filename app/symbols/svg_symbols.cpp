@@ -39,6 +39,24 @@ void LoadSymbols(sim::Document& document, const std::vector<SymbolFile>& symbols
   document.BeginUse();
 }
 
+std::string NotSvgKind(std::string_view text) {
+  // The first bytes of the files people most often take for a symbol.
+  struct Signature {
+    std::string_view start;
+    const char* kind;
+  };
+  using namespace std::string_view_literals;
+  static constexpr Signature kSignatures[] = {
+      {"\x89PNG\r\n\x1a\n"sv, "a PNG image"}, {"\xFF\xD8\xFF"sv, "a JPEG image"},  {"%PDF-"sv, "a PDF document"},
+      {"GIF87a"sv, "a GIF image"},             {"GIF89a"sv, "a GIF image"},        {"%!PS"sv, "a PostScript file"},
+      {"II*\0"sv, "a TIFF image"},             {"MM\0*"sv, "a TIFF image"},
+  };
+  for (const Signature& signature : kSignatures)
+    if (text.substr(0, signature.start.size()) == signature.start) return signature.kind;
+  if (text.size() >= 12 && text.substr(0, 4) == "RIFF" && text.substr(8, 4) == "WEBP") return "a WebP image";
+  return "";
+}
+
 std::optional<SymbolFile> ReadSymbolFile(const std::string& path, std::string* error) {
   namespace fs = std::filesystem;
   std::error_code code;
@@ -54,6 +72,10 @@ std::optional<SymbolFile> ReadSymbolFile(const std::string& path, std::string* e
   std::string text((std::istreambuf_iterator<char>(file)), {});
   if (file.bad()) {
     *error = path + ": cannot read it";
+    return std::nullopt;
+  }
+  if (const std::string kind = NotSvgKind(text); !kind.empty()) {
+    *error = path + " is " + kind + "; " + kSymbolIsSvg;
     return std::nullopt;
   }
   std::string why;
@@ -257,6 +279,10 @@ bool IsViewportAttribute(std::string_view name) {
 }  // namespace
 
 std::optional<SymbolFile> ParseSymbol(const std::string& name, const std::string& text, std::string* error) {
+  if (const std::string kind = NotSvgKind(text); !kind.empty()) {
+    *error = "it is " + kind + "; " + kSymbolIsSvg;
+    return std::nullopt;
+  }
   const auto document = ParseXml(text, error);
   if (!document) return std::nullopt;
   const xmlNode* root = xmlDocGetRootElement(document.get());

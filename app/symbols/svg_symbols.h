@@ -30,6 +30,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/document.h"
@@ -45,8 +46,14 @@ struct SymbolFile {
   sim::Bounds bounds;  // y up, in points
 };
 
-// Reads one file. Nothing, with "FILE: reason" in *error, for a file that is
-// missing, unreadable, not well-formed XML (or not UTF-8 where it says so),
+// What a file that is no SVG file is, from its first bytes ("a PNG image",
+// "a PDF document", ...), or empty.
+std::string NotSvgKind(std::string_view text);
+// What a person who gave such a file is told after its kind.
+inline constexpr const char* kSymbolIsSvg = "a symbol is an SVG file (export it as SVG from your drawing program)";
+
+// Reads one file. Nothing, with "FILE: reason" in *error (or "FILE is a PNG
+// image; ..." for an image or PDF), for a file that is missing, unreadable, not well-formed XML (or not UTF-8 where it says so),
 // not SVG, without a size, or with a size beyond single precision.
 std::optional<SymbolFile> ReadSymbolFile(const std::string& path, std::string* error);
 

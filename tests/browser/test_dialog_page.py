@@ -158,3 +158,66 @@ def test_large_documents_are_drawn_on_the_canvas(start_server, browser):
     page.type_value(4, 20)
     page.wait_art_count(20)
     page.wait(lambda d: page.find("[data-role=picture]").is_displayed(), message="the SVG picture is not back")
+
+
+def test_design_made_in_the_page_comes_back_from_render(start_server, browser, tmp_path):
+    """Set a seed, open the filter, change values several times (with
+    previews drawing from the random source and the dialog's Shuffle), OK,
+    Export SVG: render --from that file writes the same bytes, and the seed
+    box shows the seed that made it."""
+    import subprocess
+    from conftest import QUILLANE
+    page = browser(start_server("--seed", "1"))
+    seed = page.find("[data-role=seed]")
+    seed.clear()
+    seed.send_keys("7")
+    page.find('[data-command="seed"]').click()
+    page.wait(lambda d: page.state()["seed"] == "7")
+    page.open_filter()
+    page.type_value(15, 40)  # jitter angle: the draws show in the picture
+    page.type_value(4, 25)
+    page.wait_art_count(25)
+    page.click_item(40)  # Shuffle: a new seed, shown in the seed box
+    page.wait(lambda d: page.state()["seed"] != "7", message="Shuffle chose no new seed")
+    page.type_value(4, 30)
+    page.wait_art_count(30)
+    previewed = page.fetch("/api/picture")
+    shown = page.state()["seed"]
+    page.wait(lambda d: page.find("[data-role=seed]").get_attribute("value") == shown,
+              message="the seed box does not show the seed in use")
+    page.click_item(1)
+    page.wait_no_dialog()
+    page.wait_art_count(30)
+    page.wait_quiet()
+    # OK made what the last preview showed.
+    assert page.fetch("/api/picture") == previewed
+    exported = page.download("export-svg", "quillane.svg")
+    assert ('seed="%s"' % shown).encode() in exported
+    source = tmp_path / "page.svg"
+    source.write_bytes(exported)
+    again = tmp_path / "again.svg"
+    subprocess.run([QUILLANE, "render", "--from", str(source), "-o", str(again)], check=True, capture_output=True)
+    assert again.read_bytes() == exported
+
+
+def test_edit_menu_walks_the_uses_of_the_filter(start_server, browser):
+    """Three uses, undo twice, redo once: the counts follow; clear is a step
+    of its own; an undo with nothing to undo says so."""
+    page = browser(start_server("--seed", "1"))
+    page.open_filter()
+    page.type_value(4, 5)
+    page.wait_art_count(5)
+    page.click_item(1)
+    page.wait_no_dialog()
+    page.wait_art_count(5)
+    for count in (10, 15):
+        page.command("apply-again")
+        page.wait_art_count(count)
+    for name, count in (("undo", 10), ("undo", 5), ("redo", 10), ("clear", 0), ("undo", 10), ("redo", 0),
+                        ("undo", 10), ("undo", 5), ("undo", 0)):
+        page.command(name)
+        page.wait_art_count(count)
+    page.command("undo")
+    page.wait(lambda d: page.find("[data-role=status]").text == "nothing to undo",
+              message="an undo with nothing to undo did not say so")
+    assert page.art_count() == 0

@@ -74,6 +74,17 @@ def test_unusable_upload_is_refused_with_renders_message(start_server, browser, 
     assert len(page.state()["document"]["symbols"]) == 6
 
 
+def test_image_given_as_a_symbol_is_named_for_what_it_is(start_server, browser, tmp_path):
+    picture = tmp_path / "icon.png"
+    picture.write_bytes(b"\x89PNG\r\n\x1a\n\0\0\0\rIHDR" + bytes(40))
+    page = browser(start_server("--seed", "1"), check_console=False)
+    page.find("[data-role=file-input]").send_keys(str(picture))
+    page.wait(lambda d: page.find("[data-role=notice-text]").text)
+    assert page.find("[data-role=notice-text]").text == (
+        "icon.png: it is a PNG image; a symbol is an SVG file (export it as SVG from your drawing program)")
+    assert len(page.state()["document"]["symbols"]) == 6
+
+
 def test_token_and_host_checks_refuse(start_server):
     server = start_server("--seed", "1")
     assert server.request("/", token=False)[0] == 403

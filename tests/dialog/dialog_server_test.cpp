@@ -44,6 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"Check", R"({"action":"check","item":30,"on":false})", ""},
         CommandCase{"Click", R"({"action":"click","item":1})", ""},
         CommandCase{"Seed", R"({"menu":"seed","seed":7})", ""},
+        CommandCase{"Redo", R"({"menu":"redo"})", ""},
+        CommandCase{"Clear", R"({"menu":"clear"})", ""},
         CommandCase{"NoSymbol", R"({"menu":"select-symbol","symbol":-1})", ""},
         CommandCase{"NotJson", R"({"action":)", "the request body is not valid JSON"},
         CommandCase{"NotObject", R"([1,2])", "the request body must be a JSON object"},
@@ -62,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "select: \"index\" must be an entry's index, a whole number from 0"},
         CommandCase{"CheckNumber", R"({"action":"check","item":30,"on":1})", "check: \"on\" must be true or false"},
         CommandCase{"UnknownMenu", R"({"menu":"format-disk"})",
-                    "unknown menu command \"format-disk\": use filter, apply-again, undo, about, seed, "
+                    "unknown menu command \"format-disk\": use filter, apply-again, undo, redo, clear, about, seed, "
                     "select-symbol or quit"},
         CommandCase{"SeedNegative", R"({"menu":"seed","seed":-3})",
                     "seed: \"seed\" must be a whole number from 0 to 999999999999999999"}),

@@ -105,6 +105,8 @@
     'filter': () => command({ menu: 'filter' }),
     'apply-again': () => command({ menu: 'apply-again' }),
     'undo': () => command({ menu: 'undo' }),
+    'redo': () => command({ menu: 'redo' }),
+    'clear': () => command({ menu: 'clear' }),
     'about': () => command({ menu: 'about' }),
     'quit': () => command({ menu: 'quit' }),
     'export-svg': () => download('svg'),
@@ -143,7 +145,9 @@
       let response;
       try {
         response = await api(`/api/symbols?name=${encodeURIComponent(file.name)}`, {
-          method: 'POST', headers: { 'Content-Type': 'image/svg+xml' }, body: await file.text(),
+          // The file's own bytes: the server reads them as render reads a
+          // file, and names an image given for a symbol for what it is.
+          method: 'POST', headers: { 'Content-Type': 'image/svg+xml' }, body: file,
         });
       } catch (e) {
         notice(`${file.name}: the session is not reachable`);
