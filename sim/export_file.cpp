@@ -2,9 +2,11 @@
 
 #include <charconv>
 #include <cstdio>
+#include <system_error>
+#if !defined(__wasi__)
 #include <filesystem>
 #include <fstream>
-#include <system_error>
+#endif
 
 #include "sim/real_math.h"
 
@@ -25,6 +27,13 @@ void TextSink::Integer(long long value) {
   end_ = std::to_chars(at, at + kNumberMax, value).ptr;
 }
 
+#if defined(__wasi__)
+// The browser's build has no files: its exports go to the page as text.
+bool WriteFileWhole(const std::string& path, const std::function<void(std::ostream&)>&, std::string* error) {
+  if (error) *error = "cannot write " + path + ": this build writes no files";
+  return false;
+}
+#else
 bool WriteFileWhole(const std::string& path, const std::function<void(std::ostream&)>& write,
                     std::string* error) {
   namespace fs = std::filesystem;
@@ -56,5 +65,6 @@ bool WriteFileWhole(const std::string& path, const std::function<void(std::ostre
   }
   return true;
 }
+#endif
 
 }  // namespace sim
