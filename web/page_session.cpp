@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/design_record.h"
+#include "app/outputs/design_record.h"
 #include "app/dialog/page_state.h"
 #include "sim/export_json.h"
 #include "sim/export_svg.h"
