@@ -25,8 +25,10 @@ int32_t Answer(std::string text) {
 }  // namespace
 
 // Starts the session with this seed (ending one already started); 0 when
-// the plug-in cannot be loaded (the reason is the result).
+// the plug-in cannot be loaded or a dialog of the session waits (its
+// unwound call still uses the host), with the reason as the result.
 QUILLANE_EXPORT("quillane_open") int32_t QuillaneOpen(int64_t seed) {
+  if (session && session->waiting()) return Answer("a dialog is open: finish it first"), 0;
   session.reset();
   session = std::make_unique<web::PageSession>(static_cast<uint64_t>(seed < 0 ? 0 : seed));
   if (session->ok()) return 1;

@@ -130,8 +130,13 @@ test('commands the page may not send are refused, the session goes on', async ()
     assert.equal(typeof reply.error, 'string', why);
     assert.equal(program.waiting(), inDialog, `${why}: the dialog is still ${inDialog ? 'open' : 'closed'}`);
   }
+  // Neither a new session nor a resumption while the dialog's call is
+  // unwound or none is: either would run the host on a stack that is gone.
+  assert.throws(() => program.open(9), /a dialog is open/);
   program.command({ action: 'set', item: SYMBOLS_ITEM, value: 6 });
   program.command({ action: 'click', item: OK_ITEM });
+  assert.equal(program.artCount(), 6);
+  assert.throws(() => program.resume(1), /no dialog waits/);
   assert.equal(program.artCount(), 6);
 });
 

@@ -167,6 +167,7 @@ export async function loadQuillane(source, options = {}) {
     // with 0 the person leaves the dialog to its default button. True when
     // the dialog waits again.
     resume(withAction) {
+      if (!exports.quillane_waiting()) throw new Error('no dialog waits');
       acted = withAction;
       exports.asyncify_start_rewind(unwindBuffer);
       // The unwound call is entered again; it restores its own arguments.
