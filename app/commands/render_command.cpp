@@ -19,6 +19,7 @@
 #include "sim/export_svg.h"
 #include "sim/script.h"
 #include "sim/status_text.h"
+#include "sim/whole_files.h"
 
 namespace app {
 namespace {
@@ -276,23 +277,29 @@ int Render(RenderOptions& options) {
 
   // The document, written whole, with its design: every file or none.
   const sim::Document& document = host->document();
-  std::vector<OutputFile> outputs;
-  outputs.push_back(
-      {options.output, [&document, &design](std::ostream& out) { sim::WriteSvg(document, out, &design); }});
+  std::vector<sim::WholeFile> outputs;
+  outputs.push_back({options.output,
+                     [&document, &design](std::ostream& out, std::string*) {
+                       sim::WriteSvg(document, out, &design);
+                       return true;
+                     },
+                     options.output == "-"});
   if (!AddPictureOutputs(options.pictures, document, &design, ProgressTerminal(), &outputs, &error))
     return Fail(error + "\nnothing written");
   if (!options.json.empty())
-    outputs.push_back(
-        {options.json, [&document, &design](std::ostream& out) { sim::WriteJson(document, out, &design); }});
-  if (!WriteAllOrNothing(outputs, &error)) return Fail(error + "\nnothing written");
+    outputs.push_back({options.json, [&document, &design](std::ostream& out, std::string*) {
+                         sim::WriteJson(document, out, &design);
+                         return true;
+                       }});
+  if (!sim::WriteAllOrNothing(outputs, &error)) return Fail(error + "\nnothing written");
 
   const size_t instances = document.liveCount(sim::ArtKind::kInstance);
   const size_t groups = document.liveCount(sim::ArtKind::kGroup);
   std::string made = groups == 0 || instances > 0 ? Plural(instances, "instance", "instances") : "";
   if (groups > 0) made += (made.empty() ? "" : " and ") + Plural(groups, "group", "groups") + " of plain artwork";
   std::string files;
-  for (const OutputFile& output : outputs)
-    files += (files.empty() ? "" : ", ") + (output.path == "-" ? std::string("standard output") : output.path);
+  for (const sim::WholeFile& output : outputs)
+    files += (files.empty() ? "" : ", ") + (output.standardOutput ? std::string("standard output") : output.path);
   std::cerr << "quillane " << kCommand << ": " << made << " in "
             << Plural(document.layers().size(), "layer", "layers") << ", seed " << seed << " -> " << files
             << "\n";

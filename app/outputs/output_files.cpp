@@ -4,20 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <set>
-#include <sstream>
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#include <process.h>
-#define QUILLANE_PID _getpid()
-#else
-#include <unistd.h>
-#define QUILLANE_PID getpid()
-#endif
+#include "sim/whole_files.h"
 
 namespace app {
 namespace {
@@ -25,8 +14,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kStandardOutput = "-";
-
-std::string StagingPath(const std::string& path) { return path + ".partial-" + std::to_string(QUILLANE_PID); }
 
 bool EndsWithFolded(const std::string& text, const std::string& suffix) {
   if (text.size() < suffix.size()) return false;
@@ -60,7 +47,7 @@ bool FolderTakesFiles(const std::string& path, std::string* reason) {
     *reason = folder.string() + " is not a folder";
     return false;
   }
-  const std::string probe = StagingPath(path);
+  const std::string probe = sim::StagingPath(path);
   std::FILE* file = std::fopen(probe.c_str(), "wb");
   if (file == nullptr) {
     *reason = "no file can be made in its folder " + folder.string() + ": " + std::strerror(errno);
@@ -116,86 +103,6 @@ bool CheckOutputs(const std::vector<PlannedOutput>& outputs, std::string* error)
     std::string reason;
     if (!FolderTakesFiles(output.path, &reason)) {
       *error = named + ": cannot write " + output.path + ": " + reason;
-      return false;
-    }
-  }
-  return true;
-}
-
-bool WriteAllOrNothing(const std::vector<OutputFile>& files, std::string* error) {
-  std::set<fs::path> seen;
-  for (const OutputFile& file : files) {
-    if (file.path.empty()) {
-      *error = "an output file has no name";
-      return false;
-    }
-    const fs::path key = file.path == kStandardOutput ? fs::path(kStandardOutput)
-                                                      : fs::absolute(file.path).lexically_normal();
-    if (!seen.insert(key).second) {
-      *error = file.path + ": given as two outputs";
-      return false;
-    }
-  }
-
-  std::vector<std::string> staged(files.size());
-  const auto removeStaged = [&] {
-    std::error_code ignored;
-    for (const std::string& path : staged)
-      if (!path.empty()) fs::remove(path, ignored);
-  };
-  for (size_t i = 0; i < files.size(); ++i) {
-    const OutputFile& file = files[i];
-    if (file.path == kStandardOutput) continue;
-    const std::string temporary = StagingPath(file.path);
-    std::error_code code;
-    if (fs::is_directory(file.path, code)) {
-      removeStaged();
-      *error = "cannot write " + file.path + ": it is a folder";
-      return false;
-    }
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      const int reason = errno;
-      removeStaged();
-      *error = "cannot write " + file.path + ": " + std::strerror(reason);
-      return false;
-    }
-    staged[i] = temporary;
-    file.write(out);
-    out.close();
-    if (out.fail()) {
-      const int reason = errno;
-      removeStaged();
-      *error = "cannot write " + file.path + ": " + (reason ? std::strerror(reason) : "write failed");
-      return false;
-    }
-  }
-  for (const OutputFile& file : files) {
-    if (file.path != kStandardOutput) continue;
-#if defined(_WIN32)
-    std::cout.flush();
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
-    std::ostringstream text;
-    file.write(text);
-    const std::string whole = text.str();
-    std::cout.write(whole.data(), static_cast<std::streamsize>(whole.size()));
-    std::cout.flush();
-    if (!std::cout) {
-      removeStaged();
-      *error = "cannot write to standard output";
-      return false;
-    }
-  }
-  for (size_t i = 0; i < files.size(); ++i) {
-    if (staged[i].empty()) continue;
-    std::error_code code;
-    fs::rename(staged[i], files[i].path, code);
-    if (code) {
-      std::error_code ignored;
-      for (size_t j = i; j < staged.size(); ++j)
-        if (!staged[j].empty()) fs::remove(staged[j], ignored);
-      *error = "cannot write " + files[i].path + ": " + code.message();
       return false;
     }
   }

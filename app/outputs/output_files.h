@@ -1,9 +1,7 @@
-// A command's output files: checked before any work, then written all of
-// them whole, or none.
+// A command's output files, checked before any work (sim/whole_files.h then
+// writes them all whole, or none).
 #pragma once
 
-#include <functional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,16 +27,5 @@ struct PlannedOutput {
 // standard output. False with a message naming the option and the path
 // for the first that fails.
 bool CheckOutputs(const std::vector<PlannedOutput>& outputs, std::string* error);
-
-struct OutputFile {
-  std::string path;  // "-": standard output
-  std::function<void(std::ostream&)> write;
-};
-
-// Each file is written first into a temporary file beside it; only when all
-// of them are written does standard output get its text (whole, in one
-// piece) and do they replace their paths. On failure no temporary file is
-// left, no path is touched, and *error names the file and the reason.
-bool WriteAllOrNothing(const std::vector<OutputFile>& files, std::string* error);
 
 }  // namespace app

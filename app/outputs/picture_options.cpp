@@ -96,7 +96,7 @@ bool CheckPictureOptions(const PictureOptions& options, std::string* error) {
 }
 
 bool AddPictureOutputs(const PictureOptions& options, const sim::Document& document, const sim::Design* design,
-                       std::ostream* progress, std::vector<OutputFile>* outputs, std::string* error) {
+                       std::ostream* progress, std::vector<sim::WholeFile>* outputs, std::string* error) {
   if (options.png.empty() && options.pdf.empty()) return true;
   if (!CheckPictureOptions(options, error)) return false;
 #if QUILLANE_HAVE_PICTURES
@@ -113,7 +113,7 @@ bool AddPictureOutputs(const PictureOptions& options, const sim::Document& docum
       *error = "--png: " + *error;
       return false;
     }
-    outputs->push_back({options.png, [bytes](std::ostream& out) { out << *bytes; }});
+    outputs->push_back({options.png, [bytes](std::ostream& out, std::string*) { return !!(out << *bytes); }});
   }
   if (!options.pdf.empty()) {
     // Checked now, so that a page the PDF cannot hold fails before any file is written.
@@ -122,12 +122,9 @@ bool AddPictureOutputs(const PictureOptions& options, const sim::Document& docum
       *error = "--pdf: " + *error;
       return false;
     }
-    outputs->push_back({options.pdf, [&document, design, background, progress](std::ostream& out) {
+    outputs->push_back({options.pdf, [&document, design, background, progress](std::ostream& out, std::string* why) {
                           picture::Progress shown(progress, "quillane render: PDF page");
-                          std::string failure;
-                          // A failure marks the stream, so that no file is written.
-                          if (!picture::WritePdf(document, background, design, shown, out, &failure))
-                            out.setstate(std::ios::failbit);
+                          return picture::WritePdf(document, background, design, shown, out, why);
                         }});
   }
   return true;

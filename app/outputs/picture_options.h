@@ -11,6 +11,7 @@
 #include "app/outputs/output_files.h"
 #include "sim/design.h"
 #include "sim/document.h"
+#include "sim/whole_files.h"
 
 namespace app {
 
@@ -35,7 +36,7 @@ bool CheckPictureOptions(const PictureOptions& options, std::string* error);
 // PDF as an output written when the files are. Progress goes to `progress`
 // (null: nowhere). False with the reason when the image cannot be drawn.
 bool AddPictureOutputs(const PictureOptions& options, const sim::Document& document, const sim::Design* design,
-                       std::ostream* progress, std::vector<OutputFile>* outputs, std::string* error);
+                       std::ostream* progress, std::vector<sim::WholeFile>* outputs, std::string* error);
 
 // Standard error when it is a terminal (where progress is shown); otherwise null.
 std::ostream* ProgressTerminal();
