@@ -77,7 +77,8 @@ TEST(LinkedModule, HostLoadsItAndSendsThroughItsEntryPoint) {
   ASSERT_TRUE(host.LoadModule("linked/Quillane", &error)) << error;
   EXPECT_NE(host.resources().Raw("PIPL", sim::kPropertyListId), nullptr);
   ASSERT_EQ(host.Startup(), kNoError);
-  EXPECT_EQ(linkedCalls, std::vector<std::string>{std::string(kSPInterfaceCaller) + "/" + kSPInterfaceStartupSelector});
+  ASSERT_EQ(linkedCalls.size(), 1u);
+  EXPECT_EQ(linkedCalls[0], kSPInterfaceCaller "/" kSPInterfaceStartupSelector);
   // Unloading and loading again finds the same linked module; no file is opened.
   ASSERT_EQ(host.Unload(), kNoError);
   EXPECT_FALSE(host.module().loaded());
