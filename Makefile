@@ -8,6 +8,10 @@
 #   make linux32    build the module and the command for 32-bit x86 Linux into build/linux32
 #                   (part of make test on x86-64 machines, where qemu-i386 runs them; LINUX32=0
 #                   leaves it out)
+#   make web        build/web/: quillane.wasm (the plug-in and the stand-in
+#                   host as one WebAssembly program) and its loader
+#                   quillane_wasm.js, for the dialog page to run with nothing
+#                   installed; part of make test (WEB=0 leaves it out)
 #   make dist       the release files in dist/: the Windows module (zip), the Linux command
 #                   (tar.gz) and its Debian package
 #   make demo       run the main job (installs and builds only what it needs)
@@ -54,7 +58,17 @@ else
 LINUX32 ?= $(if $(filter x86_64,$(shell uname -m)),1,0)
 endif
 
-.PHONY: all setup configure test windows linux32 dist demo bench fuzz clean
+# The static page's WebAssembly build lives in BUILD_DIR/wasm and writes
+# BUILD_DIR/web; the sanitizer run leaves it to the plain one.
+WEB_BUILD_DIR := $(abspath $(BUILD_DIR))/wasm
+WEB_DIR := $(abspath $(BUILD_DIR))/web
+ifeq ($(SANITIZE),1)
+WEB ?= 0
+else
+WEB ?= 1
+endif
+
+.PHONY: all setup configure test windows linux32 web dist demo bench fuzz clean
 
 all: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -95,6 +109,12 @@ ifneq ($(SANITIZE),1)
 test: dist
 endif
 endif
+ifeq ($(WEB),1)
+test: CMAKE_FLAGS += -DQUILLANE_WEB_DIR=$(WEB_DIR)
+test: web
+else
+test: CMAKE_FLAGS += -DQUILLANE_WEB_DIR=
+endif
 ifeq ($(LINUX32),1)
 test: CMAKE_FLAGS += -DQUILLANE_LINUX32_DIR=$(LINUX32_DIR)
 test: linux32
@@ -119,6 +139,16 @@ linux32: setup
 	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
 	  -DQUILLANE_SVG_INPUT=OFF -DQUILLANE_PNG_OUTPUT=OFF > /dev/null
 	cmake --build $(LINUX32_DIR) -j $(JOBS) --target quillane
+
+# clang-16 for wasm32-wasi, then binaryen's Asyncify; prints the size of the
+# program as it travels (gzip).
+web:
+	@bash scripts/setup web
+	@cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake \
+	  -DQUILLANE_WEB_OUTPUT=$(WEB_DIR) -DQUILLANE_WERROR=$(WERROR) > /dev/null
+	cmake --build $(WEB_BUILD_DIR) -j $(JOBS) --target quillane_web
+	@echo "web: $(WEB_DIR)/quillane.wasm $$(stat -c %s $(WEB_DIR)/quillane.wasm) bytes," \
+	  "$$(gzip -9c $(WEB_DIR)/quillane.wasm | wc -c) gzipped"
 
 dist: CMAKE_FLAGS += -DQUILLANE_WIN32_DIR=$(WIN32_DIR) -DQUILLANE_WIN64_DIR=$(WIN64_DIR)
 dist: all windows

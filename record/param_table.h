@@ -249,7 +249,12 @@ const ParamInfo* FindParamOfSlot(int32_t slot);
 constexpr const ParamInfo& ParamOfItem(int32_t item) {
   for (const ParamInfo& info : kParamInfos)
     if (info.item == item) return info;
-  throw "no parameter is shown by this item";  // a compile error in a constant expression
+  // Either is a compile error in a constant expression.
+#if defined(__cpp_exceptions)
+  throw "no parameter is shown by this item";
+#else
+  __builtin_trap();
+#endif
 }
 
 // The slot of element `index` of the parameter (the page for a per-page

@@ -6,6 +6,7 @@
 
 #include "record/ascii_text.h"
 #include "record/closest_names.h"
+#include "record/number_text.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ bool TypedValueStores(const NamedValue& value, std::string_view text, ParamSlot 
     return (text == "on") == (stored.i != 0);
   }
   double number = 0;
-  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), number);
+  const auto [end, failure] = record_text::FromChars(text.data(), text.data() + text.size(), number);
   if (text.empty() || failure != std::errc() || end != text.data() + text.size()) return false;
   if (kind == ValueKind::kInteger) return number == std::round(number) && number == stored.i;
   const double scale = std::pow(10.0, decimals);

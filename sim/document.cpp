@@ -4,8 +4,6 @@
 #include <cstddef>
 #include <cstdlib>
 #include <iterator>
-#include <new>
-#include <stdexcept>
 
 #if defined(_WIN32)
 #include <malloc.h>
@@ -13,6 +11,7 @@
 #include <sys/mman.h>
 #endif
 
+#include "sim/failure.h"
 #include "sim/real_math.h"
 
 namespace sim {
@@ -46,7 +45,7 @@ void ArtPool::AddBlock() {
 #else
   void* memory = std::aligned_alloc(kBlockBytes, kBlockBytes);
 #endif
-  if (memory == nullptr) throw std::bad_alloc();
+  if (memory == nullptr) FailOutOfMemory();
 #if defined(__linux__)
   madvise(memory, kBlockBytes, MADV_HUGEPAGE);
 #endif
@@ -97,7 +96,7 @@ void Document::Clear() {
 
 uint32_t Document::AddSymbol(std::string name, std::string artwork, Bounds bounds) {
   // Art records keep the symbol's index in 30 bits.
-  if (symbols_.size() >= ArtPool::kMaxSymbols) throw std::length_error("too many symbols");
+  if (symbols_.size() >= ArtPool::kMaxSymbols) FailLength("too many symbols");
   symbols_.push_back({std::move(name), std::move(artwork), bounds});
   return static_cast<uint32_t>(symbols_.size() - 1);
 }

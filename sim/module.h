@@ -1,12 +1,31 @@
 // A plug-in module file, loaded with the system's loader. The host finds
 // the one entry point by name and can unload and load the file again.
+//
+// Where there is no system loader (the browser's build) the module's code is
+// linked into the program instead and registered under a path with its entry
+// points and compiled resources; the host then finds it there exactly as it
+// finds a file, and still reaches its code only through the entry point.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "api/message.h"
 
 namespace sim {
+
+struct LinkedModule {
+  std::string path;
+  std::vector<std::pair<std::string, PluginMainProc>> entries;  // by name
+  std::vector<uint8_t> resources;                                // a compiled resource file (.res) image
+};
+
+// Registers a linked module (replacing one of the same path); Load and
+// ModuleResources::LoadFromModule look for linked modules before files.
+void LinkModule(LinkedModule module);
+const LinkedModule* FindLinkedModule(const std::string& path);
 
 class Module {
  public:

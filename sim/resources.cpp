@@ -1,5 +1,7 @@
 #include "sim/resources.h"
 
+#include "sim/module.h"
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -227,7 +229,7 @@ BOOL CALLBACK AddNamedResource(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR
 
 }  // namespace
 
-bool ModuleResources::LoadFromModule(const std::string& path, std::string* error) {
+bool ModuleResources::LoadFromModuleFile(const std::string& path, std::string* error) {
   // Mapped as data only: no code of the module runs, and nothing of it
   // stays loaded afterwards.
   HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -252,13 +254,18 @@ bool ModuleResources::LoadFromModule(const std::string& path, std::string* error
 
 #else
 
-bool ModuleResources::LoadFromModule(const std::string& path, std::string* error) {
+bool ModuleResources::LoadFromModuleFile(const std::string& path, std::string* error) {
   const auto section = ReadElfSection(path, ".quillane_resources", error);
   if (!section) return false;
   return Parse(*section, error);
 }
 
 #endif
+
+bool ModuleResources::LoadFromModule(const std::string& path, std::string* error) {
+  if (const LinkedModule* linked = FindLinkedModule(path)) return Parse(linked->resources, error);
+  return LoadFromModuleFile(path, error);
+}
 
 std::optional<std::string> ModuleResources::String(int32_t id) const {
   const auto it = strings_.find(id);

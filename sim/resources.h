@@ -44,8 +44,9 @@ class ModuleResources {
  public:
   // Reads a compiled resource file (.res) image.
   bool Parse(const std::vector<uint8_t>& image, std::string* error);
-  // Reads the resources carried by a module file: on Windows through the
-  // system's resource functions, elsewhere from the module's section.
+  // Reads the resources carried by a module: a linked module's image, or
+  // those of a module file: on Windows through the system's resource
+  // functions, elsewhere from the module's section.
   bool LoadFromModule(const std::string& path, std::string* error);
   // Takes one resource in its compiled form, as a .res image or a module's
   // resource table holds it: of the named type typeName ("PIPL"), or, when
@@ -63,6 +64,8 @@ class ModuleResources {
   const std::vector<uint8_t>* Raw(const std::string& type, int32_t id) const;
 
  private:
+  bool LoadFromModuleFile(const std::string& path, std::string* error);
+
   std::map<int32_t, std::string> strings_;
   std::map<int32_t, DialogTemplate> dialogs_;
   std::map<std::pair<std::string, int32_t>, std::vector<uint8_t>> raw_;

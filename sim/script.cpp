@@ -4,6 +4,7 @@
 #include <map>
 
 #include "record/closest_names.h"
+#include "record/number_text.h"
 #include "record/param_block.h"
 #include "record/param_table.h"
 #include "record/value_names.h"
@@ -209,7 +210,7 @@ std::optional<Action> ParseParam(const Words& words, std::string* error) {
   ParamSlot value{};
   if (kind == ParamKind::Float) {
     float number = 0;
-    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), number);
+    const auto [end, failure] = record_text::FromChars(text.data(), text.data() + text.size(), number);
     if (failure != std::errc() || end != text.data() + text.size()) {
       *error = words[1] + " takes a number, not " + Quote(text);
       return std::nullopt;
@@ -250,7 +251,7 @@ std::optional<Action> ParseRandom(const Words& words, std::string* error) {
   for (size_t i = 1; i < words.size(); ++i) {
     float value = 0;
     const std::string& text = words[i];
-    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, failure] = record_text::FromChars(text.data(), text.data() + text.size(), value);
     if (failure != std::errc() || end != text.data() + text.size() || !(value >= 0.0f && value < 1.0f)) {
       *error = "random values lie in [0, 1), not " + Quote(text);
       return std::nullopt;
@@ -336,7 +337,7 @@ std::optional<Action> ParseUser(const Words& words, std::string* error) {
     if (words.size() == 4) {
       const std::string& text = words[3];
       double value = 0;
-      const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+      const auto [end, failure] = record_text::FromChars(text.data(), text.data() + text.size(), value);
       if (failure != std::errc() || end != text.data() + text.size()) {
         *error = "user set: " + Quote(text) + " is not a number";
         return std::nullopt;

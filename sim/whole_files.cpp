@@ -2,13 +2,17 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <set>
 #include <sstream>
+#if !defined(__wasi__)
+#include <filesystem>
+#include <fstream>
+#endif
 
-#if defined(_WIN32)
+#if defined(__wasi__)
+#define QUILLANE_PID 0
+#elif defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
 #include <process.h>
@@ -21,7 +25,9 @@
 namespace sim {
 namespace {
 
+#if !defined(__wasi__)
 namespace fs = std::filesystem;
+#endif
 
 bool Fail(std::string* error, const std::string& reason) {
   if (error) *error = reason;
@@ -32,6 +38,13 @@ bool Fail(std::string* error, const std::string& reason) {
 
 std::string StagingPath(const std::string& path) { return path + ".partial-" + std::to_string(QUILLANE_PID); }
 
+#if defined(__wasi__)
+// The browser's build has no files: its exports go to the page as text.
+bool WriteAllOrNothing(const std::vector<WholeFile>& files, std::string* error) {
+  return Fail(error, files.empty() ? std::string("nothing to write")
+                                   : "cannot write " + files.front().path + ": this build writes no files");
+}
+#else
 bool WriteAllOrNothing(const std::vector<WholeFile>& files, std::string* error) {
   std::set<fs::path> seen;
   bool standardOutput = false;
@@ -115,6 +128,7 @@ bool WriteAllOrNothing(const std::vector<WholeFile>& files, std::string* error) 
   }
   return true;
 }
+#endif
 
 bool WriteFileWhole(const std::string& path, const std::function<void(std::ostream&)>& write,
                     std::string* error) {

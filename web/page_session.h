@@ -1,0 +1,84 @@
+// The stand-in host behind the static dialog page: the host with the linked
+// plug-in, its document and seed, driven by the page's calls (page_api.cpp).
+//
+// Everything runs on the page's one thread. Inside a modal dialog the host
+// asks Next for the person's next action; Next calls the page's import
+// quillane_wait_action, which the build's Asyncify pass lets unwind to the
+// page: the page goes on running (and may call the other exports, which
+// read the open dialog and the document) until the person acts, then
+// resumes the wait with the action.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/dialog/request_checks.h"
+#include "sim/host.h"
+#include "sim/user_actions.h"
+
+namespace web {
+
+// What a command of the page asks of the caller.
+enum class CommandResult : int32_t {
+  kDone = 0,    // carried out (or refused: the reply says so)
+  kAction = 1,  // an action for the open dialog: resume its wait
+};
+
+class PageSession : public sim::DialogDriver {
+ public:
+  // The host with the linked plug-in, start-up sent. ok() tells whether
+  // the plug-in could be loaded (error() says why not).
+  explicit PageSession(uint64_t seed);
+  PageSession(const PageSession&) = delete;
+  PageSession& operator=(const PageSession&) = delete;
+  ~PageSession() override;
+
+  bool ok() const { return host_ != nullptr; }
+  const std::string& error() const { return error_; }
+  sim::Host& host() { return *host_; }
+  uint64_t seed() const { return seed_; }
+
+  // Reads a command of the page, in the JSON the dialog server takes
+  // ({"menu":"filter"}, {"action":"set","item":4,"value":25}, ...), and
+  // carries out a menu command; the reply (JSON, as the server's) is in
+  // reply(). A menu command while a dialog waits, and an action while none
+  // does, are refused. An action is kept for the dialog's wait, which the
+  // caller resumes.
+  CommandResult Command(const std::string& text);
+  const std::string& reply() const { return reply_; }
+  // Whether a modal dialog waits for the person's next action.
+  bool waiting() const { return waiting_; }
+  // The status of the last use of the filter.
+  Status lastStatus() const { return lastStatus_; }
+  // The open dialogs, outermost first, as the dialog page draws them.
+  std::string DialogsJson();
+  // The document in SVG ("svg") or JSON ("json"), recording the design as
+  // quillane render does; nothing for another format.
+  std::optional<std::string> Export(const std::string& format);
+
+  std::optional<sim::UserAction> Next(const sim::DialogModel& dialog, sim::Host& host) override;
+
+ private:
+  void Reply(int status, const std::string& message);
+
+  std::ostringstream log_;  // the session's lines; the page does not show them
+  std::unique_ptr<sim::Host> host_;
+  std::string error_;
+  uint64_t seed_ = 0;
+  std::string reply_;
+  bool waiting_ = false;
+  Status lastStatus_ = kNoError;
+  std::optional<sim::UserAction> action_;  // handed to the waiting dialog
+  struct OpenDialog {
+    const sim::DialogModel* model;
+    uint64_t serial;
+  };
+  std::vector<OpenDialog> serials_;  // the open dialogs, outermost first
+  uint64_t dialogSerial_ = 0;
+};
+
+}  // namespace web
