@@ -595,8 +595,8 @@ TEST(PicturePage, PaperSizesAndOrientation) {
   for (const Case& c : {Case{"fit", "auto", 0, 0}, Case{"a4", "auto", 841.89, 595.28},
                         Case{"A4", "portrait", 595.28, 841.89}, Case{"letter", "landscape", 792, 612},
                         Case{"tabloid", "auto", 1224, 792}, Case{"a3", "portrait", 841.89, 1190.55},
-                        Case{"200x300mm", "auto", 850.39, 566.93}, Case{"8.5inx11in", "portrait", 612, 792},
-                        Case{"300x200", "portrait", 200, 300}}) {
+                        Case{"300x200mm", "auto", 850.39, 566.93}, Case{"8.5inx11in", "portrait", 612, 792},
+                        Case{"300x200", "portrait", 200, 300}, Case{"200x300", "auto", 200, 300}}) {
     SCOPED_TRACE(std::string(c.size) + " " + c.orientation);
     app::picture::PageChoice choice;
     ASSERT_TRUE(app::picture::ParsePageSize(c.size, &choice, &error)) << error;
@@ -709,6 +709,9 @@ TEST(RenderPictures, RefusesBadOptionsBeforeWritingAnything) {
       {"--png-width 40000", "--png-width"},
       {"--png-width 300 --dpi 100", "excludes"},
       {"--dpi 50000", "32767"},
+      {"--page a5", "--page: 'a5' is not a page size: give a4, a3, letter, tabloid"},
+      {"--page 100x", "is not a page size"},
+      {"--orientation up", "--orientation: 'up' is not an orientation"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
@@ -718,6 +721,40 @@ TEST(RenderPictures, RefusesBadOptionsBeforeWritingAnything) {
     EXPECT_NE(result.exitCode, 0);
     EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
     EXPECT_TRUE(test::FilesIn(folder).empty()) << "nothing written";
+  }
+}
+
+// A paper size as pdfinfo and the PNG's size show it; a page beyond what
+// PDF readers accept scaled down with a note on standard error.
+TEST(RenderPictures, PlacesTheArtOnThePageAsked) {
+  struct Case {
+    const char* options;
+    const char* pageSize;  // as pdfinfo says it
+    int pngWidth, pngHeight;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"--page a4", "Page size:       595.276 x 841.89 pts (A4)", 74, 105, ""},  // the art is taller than wide
+      {"--page a4 --orientation landscape", "Page size:       841.89 x 595.276 pts (A4)", 105, 74, ""},
+      {"--page letter --orientation portrait", "Page size:       612 x 792 pts (letter)", 77, 99, ""},
+      {"--page 16000x1000pt", "Page size:       14400 x 900 pts", 2000, 125,
+       "--pdf: the page would be 16000 x 1000 pt, more than the 14400 pt a side that PDF readers accept: scaled "
+       "down to 14400 x 900 pt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    const std::string folder = test::TestFolder();
+    const auto result = RunQuillane("render --preset 12 --seed 1 -o " + folder + "/g.svg --png " + folder +
+                                    "/g.png --dpi 9 --pdf " + folder + "/g.pdf " + c.options);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    // Read before PdfInfo, which uses the test's folder.
+    const std::string pdf = test::ReadFile(folder + "/g.pdf");
+    const Image png = DecodePng(test::ReadFile(folder + "/g.png"));
+    const std::string info = PdfInfo(pdf);
+    EXPECT_NE(info.find(c.pageSize), std::string::npos) << info;
+    EXPECT_EQ(png.width(), c.pngWidth);
+    EXPECT_EQ(png.height(), c.pngHeight);
+    EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
   }
 }
 

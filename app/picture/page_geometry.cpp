@@ -79,6 +79,7 @@ std::string Points(double value) {
 
 bool ParsePageSize(const std::string& typed, PageChoice* choice, std::string* error) {
   const std::string text = Lower(typed);
+  choice->typed = false;
   if (text == "fit") {
     choice->width = choice->height = 0;
     return true;
@@ -101,9 +102,9 @@ bool ParsePageSize(const std::string& typed, PageChoice* choice, std::string* er
         unitOfAll = u.points;
     }
     if (ReadLength(text.substr(0, x), unitOfAll, &width) && ReadLength(second, 1, &height)) {
-      // Portrait, as the named sizes; --orientation turns it.
-      choice->width = std::min(width, height);
-      choice->height = std::max(width, height);
+      choice->width = width;
+      choice->height = height;
+      choice->typed = true;
       return true;
     }
   }
@@ -133,11 +134,14 @@ bool PageOf(const sim::Document& document, const PageChoice& choice, Page* page,
     // The art's frame (the fitted page less its margin), centred on the paper.
     const double frameWidth = page->width - 2 * sim::kSvgMargin, frameHeight = page->height - 2 * sim::kSvgMargin;
     const double centreX = page->left + page->width / 2, centreY = page->top - page->height / 2;
-    const bool wide = frameWidth > frameHeight;
-    const bool landscape = choice.orientation == PageChoice::Orientation::kLandscape ||
-                           (choice.orientation == PageChoice::Orientation::kAuto && wide);
-    const double paperWidth = landscape ? choice.height : choice.width;
-    const double paperHeight = landscape ? choice.width : choice.height;
+    const double shorter = std::min(choice.width, choice.height), longer = std::max(choice.width, choice.height);
+    bool landscape = frameWidth > frameHeight;
+    if (choice.orientation == PageChoice::Orientation::kAuto && choice.typed)
+      landscape = choice.width > choice.height;
+    else if (choice.orientation != PageChoice::Orientation::kAuto)
+      landscape = choice.orientation == PageChoice::Orientation::kLandscape;
+    const double paperWidth = landscape ? longer : shorter;
+    const double paperHeight = landscape ? shorter : longer;
     const double margin = std::min(kPaperMargin, std::min(paperWidth, paperHeight) / 10);
     double scale = 1;
     if (frameWidth > 0 || frameHeight > 0) {

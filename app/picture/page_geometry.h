@@ -25,11 +25,13 @@ struct Page {
 // What a page is chosen from: a paper size, or the art's own frame.
 struct PageChoice {
   enum class Orientation { kAuto, kPortrait, kLandscape };
-  // The paper in points (portrait: width <= height); 0: fit, the art's
-  // frame with kSvgMargin on every side, at its own size.
+  // The paper in points; 0: fit, the art's frame with kSvgMargin on every
+  // side, at its own size.
   double width = 0, height = 0;
-  // kAuto: landscape when the art is wider than it is tall.
+  // kAuto: a named paper size turns to landscape when the art is wider
+  // than it is tall; a size typed as WIDTHxHEIGHT stays as typed.
   Orientation orientation = Orientation::kAuto;
+  bool typed = false;
   // The widest or tallest page: a larger one is scaled down to fit (0: no limit).
   double largestSide = 0;
 };

@@ -89,7 +89,7 @@ void AddPictureOptions(CLI::App& command, PictureOptions& options) {
   command
       .add_option("--orientation", options.orientation,
                   "Orientation of a --page paper size: portrait, landscape, or auto (the default: landscape when "
-                  "the art is wider than tall)")
+                  "the art is wider than tall; a WIDTHxHEIGHT page as typed)")
       ->type_name("WHICH");
 }
 
