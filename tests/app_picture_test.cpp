@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "app/picture/colour.h"
-#include "app/picture/page_geometry.h"
-#include "app/picture/pdf_content.h"
-#include "app/picture/pdf_writer.h"
-#include "app/picture/png_writer.h"
-#include "app/picture/symbol_drawings.h"
-#include "app/picture/symbol_rasters.h"
+#include "app/outputs/picture/colour.h"
+#include "app/outputs/picture/page_geometry.h"
+#include "app/outputs/picture/pdf_content.h"
+#include "app/outputs/picture/pdf_writer.h"
+#include "app/outputs/picture/png_writer.h"
+#include "app/outputs/picture/symbol_drawings.h"
+#include "app/outputs/picture/symbol_rasters.h"
 #include "sim/default_document.h"
 #include "sim/export_svg.h"
 #include "sim/real_math.h"

@@ -1,0 +1,183 @@
+#include "app/outputs/picture_options.h"
+
+#include <cmath>
+#include <iostream>
+#include <memory>
+
+#if defined(_WIN32)
+#include <io.h>
+#define QUILLANE_ISATTY(fd) _isatty(fd)
+#else
+#include <unistd.h>
+#define QUILLANE_ISATTY(fd) isatty(fd)
+#endif
+
+#if QUILLANE_HAVE_PICTURES
+#include "app/outputs/picture/colour.h"
+#include "app/outputs/picture/page_geometry.h"
+#include "app/outputs/picture/pdf_writer.h"
+#include "app/outputs/picture/png_writer.h"
+#include "app/outputs/picture/progress.h"
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+// cairo 1.16's PDF surface keeps a reference to each recording surface it
+// writes as a form and never drops it: a few hundred bytes per symbol, once
+// per PDF, inside cairo. The leak checker of sanitizer builds is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libcairo.so\n"; }
+#endif
+
+namespace app {
+
+#if QUILLANE_HAVE_PICTURES
+const bool kCanDrawPictures = true;
+#else
+const bool kCanDrawPictures = false;
+#endif
+
+namespace {
+constexpr const char* kNoPictures =
+    "this build of quillane cannot write PNG images or PDF pages (it was built without librsvg and cairo)";
+}  // namespace
+
+void AddPictureOptions(CLI::App& command, PictureOptions& options) {
+  command
+      .add_option("--png", options.png,
+                  kCanDrawPictures ? "Also write the picture as a PNG image to FILE (transparent unless --background)"
+                                   : "PNG images: not in this build (it was built without librsvg)")
+      ->type_name("FILE");
+  command
+      .add_option("--pdf", options.pdf,
+                  kCanDrawPictures ? "Also write the picture as a PDF page to FILE, in points"
+                                   : "PDF pages: not in this build (it was built without librsvg)")
+      ->type_name("FILE");
+  command
+      .add_option("--background", options.background,
+                  "Fill the PNG and PDF pictures with COLOR: white, #rrggbb, #rrggbbaa (default: transparent)")
+      ->type_name("COLOR");
+  auto* width = command
+                    .add_option("--png-width", options.pngWidth,
+                                "Width of the PNG image in pixels (default: one pixel per point, at most 4096 on "
+                                "the longer side)")
+                    ->check(CLI::Range(1, 32767))
+                    ->type_name("PX");
+  auto* dpi = command
+                  .add_option("--dpi", options.dpi,
+                              "Resolution of the PNG image in dots per inch (72: one pixel per point)")
+                  ->check([](const std::string& text) {
+                    double value = 0;
+                    try {
+                      size_t used = 0;
+                      value = std::stod(text, &used);
+                      if (used != text.size()) value = 0;
+                    } catch (...) {
+                      value = 0;
+                    }
+                    return value > 0 && std::isfinite(value) && value <= 100000
+                               ? std::string()
+                               : "--dpi takes a number above 0 (at most 100000), not '" + text + "'";
+                  })
+                  ->type_name("N");
+  width->excludes(dpi);
+  command
+      .add_option("--page", options.page,
+                  "Page of the PNG and PDF pictures: a4, a3, letter, tabloid, WIDTHxHEIGHT with a unit (pt, mm, cm, "
+                  "in; e.g. 200x300mm), or fit: the art's frame at its own size (the default). On a paper size the "
+                  "art is scaled to fit inside a margin of 36 pt. A PDF page above 14400 pt a side is scaled down "
+                  "to fit")
+      ->type_name("SIZE");
+  command
+      .add_option("--orientation", options.orientation,
+                  "Orientation of a --page paper size: portrait, landscape, or auto (the default: landscape when "
+                  "the art is wider than tall; a WIDTHxHEIGHT page as typed)")
+      ->type_name("WHICH");
+}
+
+bool CheckPictureOptions(const PictureOptions& options, std::string* error) {
+  if ((!options.png.empty() || !options.pdf.empty()) && !kCanDrawPictures) {
+    *error = std::string(options.png.empty() ? "--pdf: " : "--png: ") + kNoPictures;
+    return false;
+  }
+#if QUILLANE_HAVE_PICTURES
+  if (!options.background.empty() && !picture::ParseColour(options.background)) {
+    *error = "--background: '" + options.background + "' is not a colour: give " + picture::kColourHelp;
+    return false;
+  }
+  picture::PageChoice choice;
+  if (!picture::ParsePageSize(options.page, &choice, error)) {
+    *error = "--page: " + *error;
+    return false;
+  }
+  if (!picture::ParseOrientation(options.orientation, &choice, error)) {
+    *error = "--orientation: " + *error;
+    return false;
+  }
+#endif
+  return true;
+}
+
+bool AddPictureOutputs(const PictureOptions& options, const sim::Document& document, const sim::Design* design,
+                       std::ostream* progress, std::vector<OutputFile>* outputs, std::string* error) {
+  if (options.png.empty() && options.pdf.empty()) return true;
+  if (!CheckPictureOptions(options, error)) return false;
+#if QUILLANE_HAVE_PICTURES
+  picture::Colour background;
+  if (!options.background.empty()) background = *picture::ParseColour(options.background);
+  picture::PageChoice choice;
+  if (!picture::ParsePageSize(options.page, &choice, error) ||
+      !picture::ParseOrientation(options.orientation, &choice, error))
+    return false;
+  if (!options.png.empty()) {
+    picture::PngOptions png;
+    png.width = options.pngWidth;
+    png.dpi = options.dpi;
+    png.background = background;
+    png.page = choice;
+    picture::Progress shown(progress, "quillane render: PNG image");
+    auto bytes = std::make_shared<std::string>();
+    if (!picture::DrawPng(document, png, design, shown, bytes.get(), error)) {
+      *error = "--png: " + *error;
+      return false;
+    }
+    outputs->push_back({options.png, [bytes](std::ostream& out) { out << *bytes; }});
+  }
+  if (!options.pdf.empty()) {
+    // Checked now, so that a page the PDF cannot hold fails before any file is written.
+    picture::Page page;
+    choice.largestSide = picture::kLargestPdfSide;
+    std::string note;
+    if (!picture::PageOf(document, choice, &page, &note, error)) {
+      *error = "--pdf: " + *error;
+      return false;
+    }
+    if (!note.empty()) std::cerr << "quillane render: --pdf: " << note << "\n";
+    outputs->push_back({options.pdf, [&document, page, design, background, progress](std::ostream& out) {
+                          picture::Progress shown(progress, "quillane render: PDF page");
+                          std::string failure;
+                          // A failure marks the stream, so that no file is written.
+                          if (!picture::WritePdf(document, page, background, design, shown, out, &failure))
+                            out.setstate(std::ios::failbit);
+                        }});
+  }
+  return true;
+#else
+  (void)document, (void)design, (void)progress, (void)outputs;
+  return false;
+#endif
+}
+
+std::ostream* ProgressTerminal() { return QUILLANE_ISATTY(2) ? &std::cerr : nullptr; }
+
+bool DrawDocumentPng(const sim::Document& document, const sim::Design* design, std::string* png,
+                     std::string* error) {
+#if QUILLANE_HAVE_PICTURES
+  picture::Progress quiet(nullptr, "");
+  return picture::DrawPng(document, picture::PngOptions{}, design, quiet, png, error);
+#else
+  (void)document, (void)design, (void)png;
+  *error = kNoPictures;
+  return false;
+#endif
+}
+
+}  // namespace app
