@@ -14,6 +14,7 @@
 
 #include "app/outputs/picture/colour.h"
 #include "app/outputs/picture/page_geometry.h"
+#include "app/outputs/picture/pdf_content.h"
 #include "app/outputs/picture/pdf_writer.h"
 #include "app/outputs/picture/png_writer.h"
 #include "app/outputs/picture/symbol_drawings.h"
@@ -411,13 +412,29 @@ Image RenderPdf(const std::string& pdf) {
   return DecodePng(test::ReadFile(folder + "/page.png"));
 }
 
+// What pdfinfo says of the PDF (its standard output), or an empty text when it cannot read it.
+std::string PdfInfo(const std::string& pdf) {
+  const std::string folder = test::TestFolder();
+  test::WriteFile(folder + "/info.pdf", pdf);
+  const std::string command = "pdfinfo " + folder + "/info.pdf";
+  std::string text;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return text;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+  EXPECT_EQ(pclose(pipe), 0) << command << " (pdfinfo comes with poppler-utils)";
+  return text;
+}
+
 TEST(PicturePdf, OpensAndPlacesEachSymbolWithItsPaint) {
   sim::Document document;
   sim::LoadDefaultDocument(document);
-  // Small art beside the symbols looked at, so that the page holds several
-  // groups of art.
-  for (size_t i = 0; i < 2 * app::picture::kArtPerGroup; ++i)
-    Place(document, static_cast<uint32_t>(i % 6), Placement(0.2, 0.2, 0, 0, -60 - double(i % 40) * 5, double(i / 40) * 5));
+  // Small art beside the symbols looked at, piled on a small patch, so that
+  // the page's content is split into several streams.
+  for (size_t i = 0; i < 2 * app::picture::kArtPerStream + 100; ++i)
+    Place(document, static_cast<uint32_t>(i % 6),
+          Placement(0.2, 0.2, 0, 0, -60 - double(i % 40) * 5, double((i / 40) % 20) * 5));
   std::vector<std::pair<double, double>> places;
   for (int i = 0; i < 6; ++i) places.emplace_back(i * 50.0, (i % 2) * 40.0);
   for (uint32_t i = 0; i < places.size(); ++i)
@@ -441,6 +458,68 @@ TEST(PicturePdf, OpensAndPlacesEachSymbolWithItsPaint) {
     for (int shift = 0; shift < 24; shift += 8) EXPECT_NEAR(Channel(pdfPixel, shift), Channel(pngPixel, shift), 8);
   }
   EXPECT_EQ(fromPdf.At(1, 1) & 0xffffffu, 0xffffffu) << "the white background";
+}
+
+// The PDF's page as pdftoppm draws it is the PNG's picture: compared whole,
+// at a low resolution, for an arrangement of turned, stretched, mirrored and
+// sheared art, and for symbols with a gradient and a blur (which the PDF
+// holds as a raster, as cairo embeds it).
+TEST(PicturePdf, ThePageIsThePngPicture) {
+  const std::string blurred = std::string("<defs><linearGradient id=\"") + sim::kIdMark +
+                              "g\"><stop offset=\"0\" stop-color=\"#ff8800\"/><stop offset=\"1\" "
+                              "stop-color=\"#0044cc\"/></linearGradient><filter id=\"" + sim::kIdMark +
+                              "b\" x=\"-0.5\" y=\"-0.5\" width=\"2\" height=\"2\"><feGaussianBlur "
+                              "stdDeviation=\"3\"/></filter></defs><circle cx=\"20\" cy=\"20\" r=\"14\" "
+                              "fill=\"url(#" + sim::kIdMark + "g)\" filter=\"url(#" + sim::kIdMark +
+                              "b)\"/><rect x=\"4\" y=\"30\" width=\"32\" height=\"8\" fill=\"#226622\"/>";
+  struct Case {
+    const char* name;
+    bool withBlur;
+  };
+  for (const Case& c : {Case{"built-in symbols", false}, Case{"a gradient and a blur", true}}) {
+    SCOPED_TRACE(c.name);
+    sim::Document document;
+    FillArrangement(document);
+    if (c.withBlur) {
+      const uint32_t symbol = document.AddSymbol("blurred", blurred, sim::Bounds{0, -40, 40, 0});
+      for (int i = 0; i < 40; ++i)
+        Place(document, symbol, Placement(0.6 + 0.1 * (i % 5), 0.8, i * 31.0, 0, (i % 8) * 70.0, (i / 8) * 90.0));
+    }
+    const Colour white = *app::picture::ParseColour("white");
+    app::picture::PngOptions options;
+    options.dpi = 24;
+    options.background = white;
+    const Image fromPng = DecodePng(Png(document, options));
+    const std::string folder = test::TestFolder();
+    test::WriteFile(folder + "/whole.pdf", Pdf(document, white));
+    const std::string command = "pdftoppm -png -r 24 -singlefile " + folder + "/whole.pdf " + folder + "/whole";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const Image fromPdf = DecodePng(test::ReadFile(folder + "/whole.png"));
+    ASSERT_NEAR(fromPdf.width(), fromPng.width(), 1);
+    ASSERT_NEAR(fromPdf.height(), fromPng.height(), 1);
+    const int width = std::min(fromPdf.width(), fromPng.width()), height = std::min(fromPdf.height(), fromPng.height());
+    double difference = 0;
+    size_t far = 0, inked = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const uint32_t a = fromPdf.At(x, y), b = fromPng.At(x, y);
+        if ((b & 0xffffffu) != 0xffffffu) ++inked;
+        int worst = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+          const int d = std::abs(Channel(a, shift) - Channel(b, shift));
+          difference += d;
+          worst = std::max(worst, d);
+        }
+        if (worst > 96) ++far;
+      }
+    const double pixels = double(width) * height;
+    EXPECT_GT(inked, pixels / 20) << "the art covers a good part of the page";
+    // The PNG samples rasters of the symbols bilinearly and pdftoppm draws
+    // vectors: edges differ by a little everywhere, a lost or misplaced
+    // symbol by a lot in many pixels.
+    EXPECT_LT(difference / (pixels * 3), 7.0) << "mean difference per channel";
+    EXPECT_LT(far, inked / 50) << "pixels far from the PNG's";
+  }
 }
 
 TEST(PicturePdf, EachSymbolIsWrittenOnceWhateverTheCount) {
@@ -468,13 +547,135 @@ TEST(PicturePdf, RecordsTheDesignInItsMetadata) {
   sim::LoadDefaultDocument(document);
   Place(document, 0, Placement(1, 1, 0, 0, 0, 0));
   const sim::Design design = ExampleDesign();
-  const std::string pdf = Pdf(document, {}, &design);
-  for (const std::string& text : {std::string("/Creator (quillane " QUILLANE_VERSION_TEXT ")"),
-                                  std::string("/Subject (seed 7)"),
-                                  std::string("/Keywords (gap.x=20; jitter.x=5; fill=fill alternate slots; "
-                                              "note=a \"quoted\" one)")})
-    EXPECT_NE(pdf.find(text), std::string::npos) << text;
-  EXPECT_EQ(Pdf(document).find("seed 7"), std::string::npos);
+  // The metadata as pdfinfo reads it (the file keeps its objects compressed).
+  const std::string info = PdfInfo(Pdf(document, {}, &design));
+  for (const std::string& text : {std::string("Creator:         quillane " QUILLANE_VERSION_TEXT "\n"),
+                                  std::string("Subject:         seed 7\n"),
+                                  std::string("Keywords:        gap.x=20; jitter.x=5; fill=fill alternate slots; "
+                                              "note=a \"quoted\" one\n")})
+    EXPECT_NE(info.find(text), std::string::npos) << text << " in\n" << info;
+  EXPECT_EQ(PdfInfo(Pdf(document)).find("seed 7"), std::string::npos);
+}
+
+// The numbers of the page's content as PDF reads them back.
+TEST(PicturePdf, WritesNumbersAsPdfReals) {
+  struct Case {
+    double value;
+    int decimals;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, 4, "0"}, Case{-0.00001, 4, "0"}, Case{1, 4, "1"}, Case{-1, 2, "-1"},
+                        Case{0.25, 4, ".25"}, Case{-0.25, 4, "-.25"}, Case{0.05, 2, ".05"}, Case{12.3456789, 4, "12.3457"},
+                        Case{12.3456789, 2, "12.35"}, Case{100, 2, "100"}, Case{1e20, 2, "100000000000000000000.00"},
+                        Case{-27950.125, 2, "-27950.13"}, Case{0.99999, 4, "1"}}) {
+    std::string text;
+    app::picture::AppendReal(text, c.value, c.decimals);
+    EXPECT_EQ(text, c.text) << c.value << " to " << c.decimals << " places";
+  }
+  std::string line;
+  app::picture::AppendPlacement(line, RealMatrix{0.5f, -0.866f, 0.866f, 0.5f, 120.25f, -3.5f}, "S3");
+  EXPECT_EQ(line, "q .5 -.866 .866 .5 120.25 -3.5 cm /S3 Do Q\n");
+}
+
+// --page and --orientation: paper sizes, the art scaled into the margin,
+// and pages too large for PDF readers scaled down with a note.
+TEST(PicturePage, PaperSizesAndOrientation) {
+  struct Case {
+    const char* size;
+    const char* orientation;
+    double width, height;  // the page in points; 0: the art's own frame
+  };
+  sim::Document document;
+  sim::LoadDefaultDocument(document);
+  // Art 400 pt wide and 100 pt tall, from (-10, -10) to (390, 90) (the
+  // symbols are 20 pt squares).
+  Place(document, 0, Placement(1, 1, 0, 0, 0, 0));
+  Place(document, 1, Placement(1, 1, 0, 0, 380, 80));
+  app::picture::Page fitted;
+  std::string error, note;
+  ASSERT_TRUE(app::picture::PageOf(document, &fitted, &error));
+  for (const Case& c : {Case{"fit", "auto", 0, 0}, Case{"a4", "auto", 841.89, 595.28},
+                        Case{"A4", "portrait", 595.28, 841.89}, Case{"letter", "landscape", 792, 612},
+                        Case{"tabloid", "auto", 1224, 792}, Case{"a3", "portrait", 841.89, 1190.55},
+                        Case{"300x200mm", "auto", 850.39, 566.93}, Case{"8.5inx11in", "portrait", 612, 792},
+                        Case{"300x200", "portrait", 200, 300}, Case{"200x300", "auto", 200, 300}}) {
+    SCOPED_TRACE(std::string(c.size) + " " + c.orientation);
+    app::picture::PageChoice choice;
+    ASSERT_TRUE(app::picture::ParsePageSize(c.size, &choice, &error)) << error;
+    ASSERT_TRUE(app::picture::ParseOrientation(c.orientation, &choice, &error)) << error;
+    app::picture::Page page;
+    ASSERT_TRUE(app::picture::PageOf(document, choice, &page, &note, &error)) << error;
+    EXPECT_EQ(note, "");
+    if (c.width == 0) {
+      EXPECT_EQ(page.scale, 1);
+      EXPECT_EQ(page.width, fitted.width);
+      EXPECT_EQ(page.left, fitted.left);
+      continue;
+    }
+    EXPECT_NEAR(page.paperWidth(), c.width, 0.01);
+    EXPECT_NEAR(page.paperHeight(), c.height, 0.01);
+    // The art's frame (400 x 100 pt) fits inside the margin, touching it on one side.
+    const double margin = std::min(app::picture::kPaperMargin, std::min(c.width, c.height) / 10);
+    const double artWidth = 400 * page.scale, artHeight = 100 * page.scale;
+    // (The table's sizes are rounded to 0.01 pt.)
+    EXPECT_LE(artWidth, c.width - 2 * margin + 0.02);
+    EXPECT_LE(artHeight, c.height - 2 * margin + 0.02);
+    EXPECT_TRUE(std::abs(artWidth - (c.width - 2 * margin)) < 0.02 ||
+                std::abs(artHeight - (c.height - 2 * margin)) < 0.02);
+    // Centred: the frame's centre (190, 40) is the page's.
+    EXPECT_NEAR(page.left + page.width / 2, 190, 1e-6);
+    EXPECT_NEAR(page.top - page.height / 2, 40, 1e-6);
+  }
+  for (const char* bad : {"a5", "", "x", "0x100", "100x", "-5x10", "10x10furlong", "nanx5", "infx5"}) {
+    app::picture::PageChoice choice;
+    EXPECT_FALSE(app::picture::ParsePageSize(bad, &choice, &error)) << bad;
+    EXPECT_NE(error.find("a4, a3, letter, tabloid"), std::string::npos) << error;
+  }
+  app::picture::PageChoice choice;
+  EXPECT_FALSE(app::picture::ParseOrientation("sideways", &choice, &error));
+
+  // A page beyond what PDF readers accept: scaled down to it, and said.
+  Place(document, 2, Placement(1, 1, 0, 0, 30000, 0));
+  choice = {};
+  choice.largestSide = app::picture::kLargestPdfSide;
+  app::picture::Page page;
+  ASSERT_TRUE(app::picture::PageOf(document, choice, &page, &note, &error)) << error;
+  EXPECT_NEAR(page.paperWidth(), app::picture::kLargestPdfSide, 1e-6);
+  EXPECT_NEAR(page.scale, 14400.0 / 30040, 1e-9);
+  EXPECT_NE(note.find("30040 x 120 pt"), std::string::npos) << note;
+  EXPECT_NE(note.find("scaled down to 14400 x 58 pt"), std::string::npos) << note;
+}
+
+// The PDF on a paper size: pdfinfo reads the paper, and the art is drawn
+// inside the margin where the page's scale puts it.
+TEST(PicturePdf, DrawsTheArtOnAPaperSize) {
+  sim::Document document;
+  sim::LoadDefaultDocument(document);
+  Place(document, 0, Placement(1, 1, 0, 0, 0, 0));      // a red circle at the left
+  Place(document, 1, Placement(1, 1, 0, 0, 380, 80));   // a blue square at the right, higher
+  app::picture::PageChoice choice;
+  std::string error, note;
+  ASSERT_TRUE(app::picture::ParsePageSize("a4", &choice, &error));
+  app::picture::Page page;
+  ASSERT_TRUE(app::picture::PageOf(document, choice, &page, &note, &error));
+  app::picture::Progress quiet(nullptr, "");
+  std::ostringstream out;
+  ASSERT_TRUE(app::picture::WritePdf(document, page, *app::picture::ParseColour("white"), nullptr, quiet, out, &error))
+      << error;
+  EXPECT_NE(PdfInfo(out.str()).find("Page size:       841.89 x 595.276 pts (A4)"), std::string::npos)
+      << PdfInfo(out.str());
+  const Image image = RenderPdf(out.str());
+  ASSERT_EQ(image.width(), 842);
+  // Where a document point lands on the paper (72 dpi: a pixel per point, y down).
+  const auto at = [&](double x, double y) {
+    return image.At(static_cast<int>((x - page.left) * page.scale), static_cast<int>((page.top - y) * page.scale));
+  };
+  EXPECT_GT(Channel(at(0, 0), 16), 200) << "red at the circle's centre";
+  EXPECT_LT(Channel(at(0, 0), 0), 120);
+  EXPECT_GT(Channel(at(380, 80), 0), 150) << "blue at the square's centre";
+  EXPECT_LT(Channel(at(380, 80), 16), 120);
+  EXPECT_EQ(at(190, 40) & 0xffffffu, 0xffffffu) << "white between them";
+  EXPECT_EQ(image.At(10, 10) & 0xffffffu, 0xffffffu) << "white in the margin";
 }
 
 // --- quillane render's picture options -------------------------------------------
@@ -510,6 +711,9 @@ TEST(RenderPictures, RefusesBadOptionsBeforeWritingAnything) {
       {"--png-width 40000", "--png-width"},
       {"--png-width 300 --dpi 100", "excludes"},
       {"--dpi 50000", "32767"},
+      {"--page a5", "--page: 'a5' is not a page size: give a4, a3, letter, tabloid"},
+      {"--page 100x", "is not a page size"},
+      {"--orientation up", "--orientation: 'up' is not an orientation"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
@@ -538,6 +742,40 @@ TEST(RenderPictures, APdfThatCannotBeDrawnSaysWhyAndIsNotWritten) {
             0u)
       << error;
   EXPECT_TRUE(test::FilesIn(folder).empty());
+}
+
+// A paper size as pdfinfo and the PNG's size show it; a page beyond what
+// PDF readers accept scaled down with a note on standard error.
+TEST(RenderPictures, PlacesTheArtOnThePageAsked) {
+  struct Case {
+    const char* options;
+    const char* pageSize;  // as pdfinfo says it
+    int pngWidth, pngHeight;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"--page a4", "Page size:       595.276 x 841.89 pts (A4)", 74, 105, ""},  // the art is taller than wide
+      {"--page a4 --orientation landscape", "Page size:       841.89 x 595.276 pts (A4)", 105, 74, ""},
+      {"--page letter --orientation portrait", "Page size:       612 x 792 pts (letter)", 77, 99, ""},
+      {"--page 16000x1000pt", "Page size:       14400 x 900 pts", 2000, 125,
+       "--pdf: the page would be 16000 x 1000 pt, more than the 14400 pt a side that PDF readers accept: scaled "
+       "down to 14400 x 900 pt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    const std::string folder = test::TestFolder();
+    const auto result = RunQuillane("render --preset 12 --seed 1 -o " + folder + "/g.svg --png " + folder +
+                                    "/g.png --dpi 9 --pdf " + folder + "/g.pdf " + c.options);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    // Read before PdfInfo, which uses the test's folder.
+    const std::string pdf = test::ReadFile(folder + "/g.pdf");
+    const Image png = DecodePng(test::ReadFile(folder + "/g.png"));
+    const std::string info = PdfInfo(pdf);
+    EXPECT_NE(info.find(c.pageSize), std::string::npos) << info;
+    EXPECT_EQ(png.width(), c.pngWidth);
+    EXPECT_EQ(png.height(), c.pngHeight);
+    EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+  }
 }
 
 }  // namespace

@@ -79,6 +79,18 @@ void AddPictureOptions(CLI::App& command, PictureOptions& options) {
                   })
                   ->type_name("N");
   width->excludes(dpi);
+  command
+      .add_option("--page", options.page,
+                  "Page of the PNG and PDF pictures: a4, a3, letter, tabloid, WIDTHxHEIGHT with a unit (pt, mm, cm, "
+                  "in; e.g. 200x300mm), or fit: the art's frame at its own size (the default). On a paper size the "
+                  "art is scaled to fit inside a margin of 36 pt. A PDF page above 14400 pt a side is scaled down "
+                  "to fit")
+      ->type_name("SIZE");
+  command
+      .add_option("--orientation", options.orientation,
+                  "Orientation of a --page paper size: portrait, landscape, or auto (the default: landscape when "
+                  "the art is wider than tall; a WIDTHxHEIGHT page as typed)")
+      ->type_name("WHICH");
 }
 
 bool CheckPictureOptions(const PictureOptions& options, std::string* error) {
@@ -89,6 +101,15 @@ bool CheckPictureOptions(const PictureOptions& options, std::string* error) {
 #if QUILLANE_HAVE_PICTURES
   if (!options.background.empty() && !picture::ParseColour(options.background)) {
     *error = "--background: '" + options.background + "' is not a colour: give " + picture::kColourHelp;
+    return false;
+  }
+  picture::PageChoice choice;
+  if (!picture::ParsePageSize(options.page, &choice, error)) {
+    *error = "--page: " + *error;
+    return false;
+  }
+  if (!picture::ParseOrientation(options.orientation, &choice, error)) {
+    *error = "--orientation: " + *error;
     return false;
   }
 #endif
@@ -102,11 +123,16 @@ bool AddPictureOutputs(const PictureOptions& options, const sim::Document& docum
 #if QUILLANE_HAVE_PICTURES
   picture::Colour background;
   if (!options.background.empty()) background = *picture::ParseColour(options.background);
+  picture::PageChoice choice;
+  if (!picture::ParsePageSize(options.page, &choice, error) ||
+      !picture::ParseOrientation(options.orientation, &choice, error))
+    return false;
   if (!options.png.empty()) {
     picture::PngOptions png;
     png.width = options.pngWidth;
     png.dpi = options.dpi;
     png.background = background;
+    png.page = choice;
     picture::Progress shown(progress, "quillane render: PNG image");
     auto bytes = std::make_shared<std::string>();
     if (!picture::DrawPng(document, png, design, shown, bytes.get(), error)) {
@@ -118,13 +144,16 @@ bool AddPictureOutputs(const PictureOptions& options, const sim::Document& docum
   if (!options.pdf.empty()) {
     // Checked now, so that a page the PDF cannot hold fails before any file is written.
     picture::Page page;
-    if (!picture::PageOf(document, &page, error)) {
+    choice.largestSide = picture::kLargestPdfSide;
+    std::string note;
+    if (!picture::PageOf(document, choice, &page, &note, error)) {
       *error = "--pdf: " + *error;
       return false;
     }
-    outputs->push_back({options.pdf, [&document, design, background, progress](std::ostream& out, std::string* why) {
+    if (!note.empty()) std::cerr << "quillane render: --pdf: " << note << "\n";
+    outputs->push_back({options.pdf, [&document, page, design, background, progress](std::ostream& out, std::string* why) {
                           picture::Progress shown(progress, "quillane render: PDF page");
-                          return picture::WritePdf(document, background, design, shown, out, why);
+                          return picture::WritePdf(document, page, background, design, shown, out, why);
                         }});
   }
   return true;

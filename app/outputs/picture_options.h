@@ -24,9 +24,12 @@ struct PictureOptions {
   std::string background;  // empty: transparent
   int pngWidth = 0;        // 0: not given
   double dpi = 0;          // 0: not given
+  std::string page = "fit";
+  std::string orientation = "auto";
 };
 
-// Adds --png, --pdf, --background, --png-width and --dpi to the command.
+// Adds --png, --pdf, --background, --png-width, --dpi, --page and
+// --orientation to the command.
 void AddPictureOptions(CLI::App& command, PictureOptions& options);
 
 // Checks what was typed, before any work. False with the reason.
@@ -34,7 +37,8 @@ bool CheckPictureOptions(const PictureOptions& options, std::string* error);
 
 // Draws the PNG image now (it is small) and adds it to *outputs; adds the
 // PDF as an output written when the files are. Progress goes to `progress`
-// (null: nowhere). False with the reason when the image cannot be drawn.
+// (null: nowhere); a PDF page scaled down to what readers accept is said on
+// standard error. False with the reason when the image cannot be drawn.
 bool AddPictureOutputs(const PictureOptions& options, const sim::Document& document, const sim::Design* design,
                        std::ostream* progress, std::vector<sim::WholeFile>* outputs, std::string* error);
 

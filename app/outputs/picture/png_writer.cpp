@@ -102,7 +102,8 @@ bool Encode(cairo_surface_t* image, const sim::Design* design, std::string* byte
 bool DrawPng(const sim::Document& document, const PngOptions& options, const sim::Design* design,
              Progress& progress, std::string* png, std::string* error) {
   Page page;
-  if (!PageOf(document, &page, error)) return false;
+  std::string note;
+  if (!PageOf(document, options.page, &page, &note, error)) return false;
   ImageSize size;
   if (!ChooseImageSize(page, options.width, options.dpi, &size, error)) return false;
   SymbolDrawings drawings;
