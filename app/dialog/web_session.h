@@ -132,7 +132,7 @@ class WebSession : public sim::DialogDriver {
   bool PageGone();
   void SyncDialogs();
   void Publish();
-  void Note(std::string message);
+  void Note(const std::string& message);
   // Notes how a use of the filter ended.
   void Finished(const std::string& what, Status status);
 
