@@ -18,8 +18,12 @@ constexpr const char* kClientHeader = "X-Quillane-Client";
 void Send(httplib::Response& response, const Reply& reply) {
   response.status = reply.status;
   response.set_header("Cache-Control", "no-store");
-  if (!reply.fileName.empty())
-    response.set_header("Content-Disposition", "attachment; filename=\"" + reply.fileName + "\"");
+  // The answers of the API carry the user's content (symbols, names, the
+  // document's art): opened directly, they must neither run anything in the
+  // page's origin nor be shown as a page. The page itself fetches them.
+  response.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
+  response.set_header("Content-Disposition",
+                      reply.fileName.empty() ? std::string("attachment") : "attachment; filename=\"" + reply.fileName + "\"");
   for (const auto& [name, value] : reply.headers) response.set_header(name, value);
   std::shared_ptr<const std::string> body = reply.body ? reply.body : std::make_shared<const std::string>();
   std::shared_ptr<const std::string> tail = reply.tail;

@@ -451,8 +451,11 @@ Reply WebSession::Upload(const std::string& fileName, const std::string& text) {
     const uint32_t index = document.AddSymbol(symbol.name, symbol.artwork, symbol.bounds);
     document.SelectSymbol(static_cast<int32_t>(index));
     ++edits_;
-    Note("symbol \"" + symbol.name + "\" added and selected");
-    return {Reply::Text(200, "application/json", JsonText(json{{"symbol", index}})), std::nullopt, nullptr, true};
+    const std::string warning = RemovedWarning(symbol);
+    Note("symbol \"" + symbol.name + "\" added and selected" + (warning.empty() ? "" : "; " + warning));
+    json answer = {{"symbol", index}};
+    if (!warning.empty()) answer["warning"] = sim::ValidUtf8(warning);
+    return {Reply::Text(200, "application/json", JsonText(answer)), std::nullopt, nullptr, true};
   });
 }
 
