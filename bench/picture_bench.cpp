@@ -7,8 +7,8 @@
 #include <streambuf>
 #include <string>
 
-#include "app/picture/pdf_writer.h"
-#include "app/picture/png_writer.h"
+#include "app/outputs/picture/pdf_writer.h"
+#include "app/outputs/picture/png_writer.h"
 #include "counting_buffer.h"
 #include "million_document.h"
 #include "sim/default_document.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/svg_symbols.h"
+#include "app/symbols/svg_symbols.h"
 #include "sim/symbol_artwork.h"
 
 namespace {

@@ -1,10 +1,9 @@
-// What the document exports share: a fast buffered text writer, and writing
-// a file whole or not at all.
+// What the document exports share: a fast buffered text writer (the files
+// themselves are written whole or not at all by sim/whole_files.h).
 #pragma once
 
 #include <cstddef>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -66,12 +65,5 @@ class TextSink {
   std::unique_ptr<char[]> buffer_;
   char* end_;
 };
-
-// Writes the file at path through write, into a temporary file in the same
-// folder that then replaces path, so that path holds either the whole new
-// text or what it held before. On failure returns false with the reason
-// in *error (when error is not null), and no temporary file is left.
-bool WriteFileWhole(const std::string& path, const std::function<void(std::ostream&)>& write,
-                    std::string* error);
 
 }  // namespace sim

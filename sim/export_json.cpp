@@ -7,6 +7,7 @@
 
 #include "sim/export_file.h"
 #include "sim/utf8_text.h"
+#include "sim/whole_files.h"
 
 namespace sim {
 namespace {

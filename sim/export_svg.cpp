@@ -11,6 +11,7 @@
 #include "sim/real_math.h"
 #include "sim/symbol_artwork.h"
 #include "sim/utf8_text.h"
+#include "sim/whole_files.h"
 
 namespace sim {
 namespace {

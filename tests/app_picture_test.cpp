@@ -12,16 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "app/picture/colour.h"
-#include "app/picture/page_geometry.h"
-#include "app/picture/pdf_writer.h"
-#include "app/picture/png_writer.h"
-#include "app/picture/symbol_drawings.h"
-#include "app/picture/symbol_rasters.h"
+#include "app/outputs/picture/colour.h"
+#include "app/outputs/picture/page_geometry.h"
+#include "app/outputs/picture/pdf_writer.h"
+#include "app/outputs/picture/png_writer.h"
+#include "app/outputs/picture/symbol_drawings.h"
+#include "app/outputs/picture/symbol_rasters.h"
+#include "app/outputs/picture_options.h"
 #include "sim/default_document.h"
 #include "sim/export_svg.h"
 #include "sim/real_math.h"
 #include "sim/symbol_artwork.h"
+#include "sim/whole_files.h"
 #include "tests/support/command_line.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -518,6 +520,24 @@ TEST(RenderPictures, RefusesBadOptionsBeforeWritingAnything) {
     EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
     EXPECT_TRUE(test::FilesIn(folder).empty()) << "nothing written";
   }
+}
+
+TEST(RenderPictures, APdfThatCannotBeDrawnSaysWhyAndIsNotWritten) {
+  sim::Document document;
+  sim::LoadDefaultDocument(document);
+  const uint32_t broken = document.AddSymbol("broken", "<path d=\"M0 0 L9 9\" <", sim::Bounds{0, -20, 20, 0});
+  Place(document, broken, Placement(1, 1, 0, 0, 0, 0));
+  const std::string folder = test::TestFolder();
+  app::PictureOptions options;
+  options.pdf = folder + "/g.pdf";
+  std::vector<sim::WholeFile> outputs;
+  std::string error;
+  ASSERT_TRUE(app::AddPictureOutputs(options, document, nullptr, nullptr, &outputs, &error)) << error;
+  EXPECT_FALSE(sim::WriteAllOrNothing(outputs, &error));
+  EXPECT_EQ(error.rfind("cannot write " + options.pdf + ": symbol \"broken\": librsvg cannot read its artwork", 0),
+            0u)
+      << error;
+  EXPECT_TRUE(test::FilesIn(folder).empty());
 }
 
 }  // namespace

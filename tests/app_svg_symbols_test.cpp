@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/svg_symbols.h"
+#include "app/symbols/svg_symbols.h"
 #include "sim/document.h"
 #include "sim/export_svg.h"
 #include "sim/symbol_artwork.h"

@@ -190,7 +190,9 @@ TEST_F(JsonExportTest, FileIsWrittenWholeOrNotAtAll) {
   EXPECT_EQ(back["layers"][0]["art"][0]["center"], json::parse("[1,2]"));
   EXPECT_FALSE(sim::WriteJsonFile(doc, (folder / "no" / "such.json").string(), &error));
   EXPECT_NE(error.find("cannot"), std::string::npos) << error;
-  EXPECT_FALSE(fs::exists(folder / "doc.json.partial"));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"doc.json"}) << "no staging file left";
   fs::remove_all(folder);
 }
 

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "app/dialog/request_checks.h"
-#include "app/svg_symbols.h"
+#include "app/symbols/svg_symbols.h"
 #include "sim/design.h"
 #include "sim/host.h"
 #include "sim/user_actions.h"

@@ -1,0 +1,62 @@
+// Placing symbols' drawings onto an image, fast enough for millions of art.
+//
+// Replaying a recording surface per art costs cairo tens of microseconds
+// even for a few pixels. So each drawing is rasterised once per shape of
+// its transformation (its stretch along two axes, the rotation taken out,
+// rounded up to steps of a quarter octave) and every art samples that
+// raster with the rest of its matrix, a rotation or reflection and a
+// slight shrink, bilinearly: what cairo's bilinear filter does, without
+// its set-up per call. A drawing larger than kLargestRaster on the image
+// is drawn by cairo from its recording, clipped to its place.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <tuple>
+
+#include "app/outputs/picture/symbol_drawings.h"
+
+namespace app::picture {
+
+// The widest or tallest raster kept; larger drawings are drawn as vectors.
+constexpr int kLargestRaster = 512;
+
+class SymbolRasters {
+ public:
+  // The image is an ARGB32 cairo image surface (premultiplied).
+  SymbolRasters(const SymbolDrawings& drawings, cairo_surface_t* image);
+  ~SymbolRasters();
+  SymbolRasters(const SymbolRasters&) = delete;
+  SymbolRasters& operator=(const SymbolRasters&) = delete;
+
+  // Paints symbol's drawing over the image, each point of the drawing
+  // taken to the image by toImage. Nothing for a matrix without an inverse.
+  void Place(uint32_t symbol, const cairo_matrix_t& toImage);
+  // Hands the image back to cairo (after direct writes to its pixels).
+  void Finish();
+
+  // Rasters made so far (for the tests and the benchmark).
+  size_t rasterCount() const { return rasters_.size(); }
+
+ private:
+  struct Raster;
+  using Key = std::tuple<uint32_t, int, int, int>;  // symbol, stretch steps along both axes, axis angle step
+
+  const Raster* RasterFor(uint32_t symbol, const cairo_matrix_t& linear, cairo_matrix_t* rasterMatrix);
+  void DrawAsVector(uint32_t symbol, const cairo_matrix_t& toImage);
+  void Composite(const Raster& raster, const cairo_matrix_t& imageToRaster, int x0, int y0, int x1, int y1);
+
+  const SymbolDrawings& drawings_;
+  cairo_surface_t* image_;
+  cairo_t* cairo_ = nullptr;  // for drawings drawn as vectors
+  bool dirty_ = false;        // pixels written directly since cairo last drew
+  uint32_t* pixels_;
+  int width_, height_, stride_;  // stride in pixels
+  std::map<Key, std::unique_ptr<Raster>> rasters_;
+  size_t rasterBytes_ = 0;
+};
+
+}  // namespace app::picture

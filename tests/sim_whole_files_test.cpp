@@ -1,0 +1,109 @@
+// Files written whole or not at all: every file of a set is written, or none
+// is touched, standard output included, and the reason names the file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sim/whole_files.h"
+#include "tests/support/command_line.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file of a case: its name in the test's folder ("-": standard output,
+// "" the folder itself), and its text, or the reason its writer refuses.
+struct Planned {
+  const char* name;
+  const char* text;
+  const char* refusal = nullptr;
+};
+
+struct WholeCase {
+  const char* name;
+  std::vector<Planned> files;
+  const char* error;  // empty: all written
+};
+
+const WholeCase kCases[] = {
+    {"TwoFilesAndStandardOutput", {{"a.txt", "first"}, {"-", "shown"}, {"b.txt", "second"}}, ""},
+    {"ReplacesAnExistingFile", {{"kept.txt", "new"}}, ""},
+    {"WriterRefusesTheLast",
+     {{"a.txt", "first"}, {"-", "shown"}, {"kept.txt", "new"}, {"b.txt", "", "symbol \"x\" cannot be drawn"}},
+     "cannot write FOLDER/b.txt: symbol \"x\" cannot be drawn"},
+    {"WriterRefusesStandardOutput", {{"a.txt", "first"}, {"-", "", "no page"}},
+     "cannot write to standard output: no page"},
+    {"TargetIsAFolder", {{"a.txt", "first"}, {"sub", "text"}}, "cannot write FOLDER/sub: it is a folder"},
+    {"FolderMissing", {{"a.txt", "first"}, {"missing/c.txt", "text"}},
+     "cannot write FOLDER/missing/c.txt: No such file or directory"},
+    {"SamePathTwice", {{"a.txt", "first"}, {"sub/../a.txt", "again"}}, "FOLDER/sub/../a.txt: given as two outputs"},
+    {"StandardOutputTwice", {{"-", "one"}, {"-", "two"}}, "standard output is given twice"},
+};
+
+class WholeFiles : public ::testing::TestWithParam<WholeCase> {};
+
+TEST_P(WholeFiles, WritesEveryFileOrTouchesNone) {
+  const WholeCase& c = GetParam();
+  const std::string folder = test::TestFolder();
+  test::WriteFile(folder + "/kept.txt", "old");
+  fs::create_directories(folder + "/sub/inside");
+  const std::vector<std::string> before = test::FilesIn(folder);
+
+  std::vector<sim::WholeFile> files;
+  for (const Planned& planned : c.files) {
+    const bool out = std::string(planned.name) == "-";
+    files.push_back({out ? "-" : folder + "/" + planned.name,
+                     [planned](std::ostream& stream, std::string* why) {
+                       if (planned.refusal == nullptr) return !!(stream << planned.text);
+                       stream << "half";  // what a failing writer may leave in its stream
+                       *why = planned.refusal;
+                       return false;
+                     },
+                     out});
+  }
+  std::ostringstream shown;
+  std::streambuf* standard = std::cout.rdbuf(shown.rdbuf());
+  std::string error;
+  const bool written = sim::WriteAllOrNothing(files, &error);
+  std::cout.rdbuf(standard);
+
+  if (std::string(c.error).empty()) {
+    ASSERT_TRUE(written) << error;
+    std::string expectedShown;
+    for (const Planned& planned : c.files) {
+      if (std::string(planned.name) == "-") expectedShown += planned.text;
+      else EXPECT_EQ(test::ReadFile(folder + "/" + planned.name), planned.text) << planned.name;
+    }
+    EXPECT_EQ(shown.str(), expectedShown);
+    return;
+  }
+  EXPECT_FALSE(written);
+  std::string expected = c.error;
+  if (const size_t at = expected.find("FOLDER"); at != std::string::npos) expected.replace(at, 6, folder);
+  EXPECT_EQ(error, expected);
+  EXPECT_EQ(test::FilesIn(folder), before) << "no file made, no staging file left";
+  EXPECT_EQ(test::ReadFile(folder + "/kept.txt"), "old");
+  EXPECT_EQ(shown.str(), "") << "standard output gets nothing unless every file is written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WholeFiles, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<WholeCase>& tested) { return tested.param.name; });
+
+TEST(WholeFiles, OneFileKeepsItsOldTextWhenItsWriterFails) {
+  const std::string folder = test::TestFolder();
+  test::WriteFile(folder + "/d.json", "old");
+  std::string error;
+  ASSERT_TRUE(sim::WriteFileWhole(folder + "/d.json", [](std::ostream& out) { out << "new"; }, &error)) << error;
+  EXPECT_EQ(test::ReadFile(folder + "/d.json"), "new");
+  EXPECT_FALSE(sim::WriteFileWhole(folder + "/d.json", [](std::ostream& out) { out.setstate(std::ios::badbit); },
+                                   &error));
+  EXPECT_EQ(error.rfind("cannot write " + folder + "/d.json: ", 0), 0u) << error;
+  EXPECT_EQ(test::ReadFile(folder + "/d.json"), "new");
+  EXPECT_EQ(test::FilesIn(folder), std::vector<std::string>{"d.json"});
+}
+
+}  // namespace
