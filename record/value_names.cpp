@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "record/ascii_text.h"
 #include "record/closest_names.h"
 
 namespace {
@@ -78,9 +79,7 @@ std::string NamesHelp() {
 }
 
 std::optional<NamedValue> FindValue(std::string_view name, std::string* error) {
-  std::string folded(name);
-  for (char& c : folded)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  const std::string folded = AsciiLowered(name);
   int32_t page = 0;
   bool prefixed = false;
   std::string_view bare = folded;

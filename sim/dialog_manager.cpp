@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "sim/host.h"
+#include "sim/number_text.h"
 #include "sim/status_text.h"
 
 namespace sim {
@@ -212,11 +213,7 @@ void DialogManager::Select(ListEntry& entry) {
 }
 
 std::string UserAction::Describe() const {
-  auto number = [](double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", v);
-    return std::string(text);
-  };
+  const auto number = NumberText;
   switch (kind) {
     case Kind::kSet: return "set " + std::to_string(item) + " " + number(value);
     case Kind::kSelect: return "select " + std::to_string(item) + " " + number(value);

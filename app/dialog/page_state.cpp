@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/symbol_artwork.h"
+#include "sim/utf8_text.h"
 
 namespace app::dialog {
 namespace {
@@ -37,11 +38,8 @@ std::string Utf8(const std::string& text) {
       out += static_cast<char>(c);
       continue;
     }
-    size_t length = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
-    bool valid = length > 0 && i + length <= text.size();
-    for (size_t k = 1; valid && k < length; ++k)
-      valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-    if (valid) {
+    const size_t length = sim::DecodeUtf8(std::string_view(text).substr(i)).length;
+    if (length > 0) {
       out.append(text, i, length);
       i += length - 1;
     } else {

@@ -7,16 +7,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "record/ascii_text.h"
+
 namespace app::dialog {
 namespace {
 
 using nlohmann::json;
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 // A whole number that fits an item id or an entry index.
 bool WholeNumber(const json& value, int64_t low, int64_t high, int64_t* out) {
@@ -119,7 +115,7 @@ bool ReadMenu(const json& body, Command* command, std::string* error) {
 }  // namespace
 
 bool HostHeaderAllowed(const std::string& header, int port) {
-  const std::string host = Lower(header);
+  const std::string host = AsciiLowered(header);
   const std::string suffix = ":" + std::to_string(port);
   return host == "127.0.0.1" + suffix || host == "localhost" + suffix;
 }

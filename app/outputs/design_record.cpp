@@ -7,6 +7,7 @@
 #include "app/session/option_text.h"
 #include "record/param_block.h"
 #include "record/value_names.h"
+#include "sim/export_svg.h"
 #include "sim/stored_record.h"
 
 #if QUILLANE_HAVE_PUGIXML
@@ -18,13 +19,9 @@
 
 namespace app {
 
-const bool kCanReadSvgDesign = QUILLANE_HAVE_PUGIXML != 0;
-const bool kCanReadJsonDesign = QUILLANE_HAVE_JSON_INPUT != 0;
-
 namespace {
 
 #if QUILLANE_HAVE_PUGIXML
-constexpr const char* kDesignNamespace = "urn:x-quillane:design";
 
 std::optional<uint64_t> ParseSeed(std::string_view text) {
   uint64_t seed = 0;
@@ -41,7 +38,7 @@ std::optional<sim::Design> DesignFromSvg(const std::string& name, const pugi::xm
   std::string prefix = "quillane";
   for (const pugi::xml_attribute& attribute : root.attributes()) {
     const std::string attributeName = attribute.name();
-    if (attributeName.rfind("xmlns:", 0) == 0 && std::string(attribute.value()) == kDesignNamespace)
+    if (attributeName.rfind("xmlns:", 0) == 0 && attribute.value() == sim::kDesignNamespace)
       prefix = attributeName.substr(6);
   }
   const std::string designName = prefix + ":design";

@@ -18,11 +18,6 @@ namespace app {
 // takes it; --fill MODE is the same): the popup's entry text, trimmed.
 constexpr const char* kFillValueName = "fill";
 
-// Whether this build reads designs back from SVG files (pugixml) and from
-// JSON files (nlohmann-json).
-extern const bool kCanReadSvgDesign;
-extern const bool kCanReadJsonDesign;
-
 // The design of the host's current document: its stored parameter record
 // and symbols, and the seed. `decimals` is how many decimal places the
 // dialog's fields keep; every value whose text would not type back into

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "record/ascii_text.h"
 #include "sim/whole_files.h"
 
 #if defined(_WIN32)
@@ -24,9 +25,7 @@ constexpr const char* kStandardOutput = "-";
 bool EndsWithFolded(const std::string& text, const std::string& suffix) {
   if (text.size() < suffix.size()) return false;
   for (size_t i = 0; i < suffix.size(); ++i) {
-    char c = text[text.size() - suffix.size() + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != suffix[i]) return false;
+    if (AsciiLower(text[text.size() - suffix.size() + i]) != suffix[i]) return false;
   }
   return true;
 }

@@ -7,6 +7,7 @@
 
 #include "record/closest_names.h"
 #include "record/dialog_items.h"
+#include "sim/number_text.h"
 #include "sim/status_text.h"
 
 namespace app {
@@ -71,11 +72,7 @@ std::string LabelOf(const sim::DialogModel& dialog, const sim::DialogItem& item)
 
 }  // namespace
 
-std::string FormatNumber(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.9g", value);
-  return text;
-}
+std::string FormatNumber(double value) { return sim::NumberText(value); }
 
 ShownDialog ReadDialog(const sim::DialogModel& dialog) {
   ShownDialog shown{dialog.name, dialog.caption, {}};

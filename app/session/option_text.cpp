@@ -1,5 +1,7 @@
 #include "app/session/option_text.h"
 
+#include "record/ascii_text.h"
+
 namespace app {
 namespace {
 
@@ -21,10 +23,7 @@ std::string Trimmed(std::string_view text) {
 }
 
 std::string Folded(std::string_view text) {
-  std::string folded = Trimmed(text);
-  for (char& c : folded)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return folded;
+  return AsciiLowered(Trimmed(text));
 }
 
 }  // namespace app

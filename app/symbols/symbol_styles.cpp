@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/symbols/symbol_lengths.h"
+#include "record/ascii_text.h"
 #include "sim/symbol_artwork.h"
 
 namespace app::symbol_styles {
@@ -21,7 +22,7 @@ bool IsNameStart(unsigned char c) { return std::isalpha(c) || c == '_' || c == '
 bool StartsWithNoCase(std::string_view text, size_t at, std::string_view word) {
   if (text.size() - at < word.size()) return false;
   for (size_t i = 0; i < word.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[at + i])) != word[i]) return false;
+    if (AsciiLower(text[at + i]) != word[i]) return false;
   return true;
 }
 
@@ -108,7 +109,7 @@ std::string MarkCss(std::string_view css, bool sheet) {
       size_t j = i + 1;
       while (j < css.size() && IsNameChar(static_cast<unsigned char>(css[j]))) ++j;
       atName.clear();
-      for (char n : css.substr(i + 1, j - i - 1)) atName += static_cast<char>(std::tolower(static_cast<unsigned char>(n)));
+      atName += AsciiLowered(css.substr(i + 1, j - i - 1));
       out.append(css.substr(i, j - i));
       i = j;
       continue;

@@ -13,6 +13,7 @@
 
 #include "sim/dialog_manager.h"
 #include "sim/host.h"
+#include "sim/number_text.h"
 #include "sim/status_text.h"
 #include "sim/suites/registry.h"
 
@@ -31,11 +32,7 @@ std::string Id(const ListEntry* entry) {
   if (entry == nullptr) return "null";
   return Id(entry->owner) + "#" + std::to_string(entry->owner ? entry->owner->IndexOf(entry) : -1);
 }
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.9g", value);
-  return text;
-}
+std::string Number(double value) { return NumberText(value); }
 std::string Rect(const DialogRect& r) {
   return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
          std::to_string(r.bottom);

@@ -7,6 +7,7 @@
 
 #include <thread>
 
+#include "app/dialog/page_state.h"
 #include "app/dialog/request_checks.h"
 #include "app/dialog/web_server.h"
 #include "app/dialog/web_session.h"
@@ -91,6 +92,27 @@ TEST(TokenTest, MatchesOnlyTheWholeToken) {
   EXPECT_FALSE(TokenMatches(token.substr(0, 31), token));
   EXPECT_FALSE(TokenMatches("", token));
   EXPECT_FALSE(TokenMatches("", ""));
+}
+
+TEST(DialogJsonTest, TextsThatAreNotUtf8AreSentAsLatin1) {
+  struct Case {
+    const char* caption;
+    const char* sent;
+  };
+  const Case cases[] = {
+      {"Quillane \xE9t\xE9", "Quillane \xC3\xA9t\xC3\xA9"},  // the module's single-byte texts
+      {"caf\xC3\xA9", "caf\xC3\xA9"},                           // UTF-8 stays as it is
+      {"\xE0\x80\xAF", "\xC3\xA0\xC2\x80\xC2\xAF"},          // an overlong form
+      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},          // a surrogate
+      {"\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80"},  // beyond U+10FFFF
+  };
+  for (const Case& c : cases) {
+    sim::DialogModel dialog;
+    dialog.caption = c.caption;
+    const json sent = DialogJson(dialog, 1);
+    EXPECT_EQ(sent["caption"], c.sent) << c.caption;
+    EXPECT_NO_THROW(sent.dump()) << c.caption;
+  }
 }
 
 // A session with its server on a free port, the host running on its own

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <iterator>
 
+#include "record/ascii_text.h"
+
 namespace app::picture {
 
 const char* const kColourHelp =
@@ -35,8 +37,7 @@ int HexDigit(char c) {
 }  // namespace
 
 std::optional<Colour> ParseColour(const std::string& text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::string lower = AsciiLowered(text);
   if (lower == "transparent" || lower == "none") return Colour{0, 0, 0, 0};
   for (const NamedColour& named : kNames)
     if (lower == named.name)
