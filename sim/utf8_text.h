@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace sim {
@@ -44,5 +45,24 @@ inline Utf8Char DecodeUtf8(std::string_view text) {
 
 // What stands for a character that cannot be written: U+FFFD.
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+
+// The text with every byte that does not start a well-formed UTF-8
+// character replaced by U+FFFD, as the exports write names: a Latin-1 file
+// name "caf\xE9" becomes "caf\uFFFD".
+inline std::string ValidUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const Utf8Char character = DecodeUtf8(text.substr(i));
+    if (character.length == 0) {
+      out += kReplacementCharacter;
+      ++i;
+    } else {
+      out.append(text.substr(i, character.length));
+      i += character.length;
+    }
+  }
+  return out;
+}
 
 }  // namespace sim

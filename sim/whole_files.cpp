@@ -5,21 +5,22 @@
 #include <iostream>
 #include <set>
 #include <sstream>
+#include <vector>
+
 #if !defined(__wasi__)
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
+#include <random>
+#include <streambuf>
+#include <sys/stat.h>
 #endif
 
 #if defined(__wasi__)
-#define QUILLANE_PID 0
+// The browser's build writes no files (see WriteAllOrNothing below).
 #elif defined(_WIN32)
-#include <fcntl.h>
 #include <io.h>
-#include <process.h>
-#define QUILLANE_PID _getpid()
 #else
 #include <unistd.h>
-#define QUILLANE_PID getpid()
 #endif
 
 namespace sim {
@@ -34,9 +35,88 @@ bool Fail(std::string* error, const std::string& reason) {
   return false;
 }
 
+#if !defined(__wasi__)
+// A stream buffer that writes to a file descriptor; a failed write keeps
+// errno and fails the stream.
+class DescriptorBuffer : public std::streambuf {
+ public:
+  explicit DescriptorBuffer(int fd) : fd_(fd), buffer_(1 << 16) { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
+  ~DescriptorBuffer() override { Close(); }
+  // Writes what is buffered and closes; false when anything failed.
+  bool Close() {
+    if (fd_ < 0) return ok_;
+    ok_ = Drain() && ok_;
+#if defined(_WIN32)
+    ok_ = _close(fd_) == 0 && ok_;
+#else
+    ok_ = ::close(fd_) == 0 && ok_;
+#endif
+    fd_ = -1;
+    return ok_;
+  }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!Drain()) return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(c);
+      pbump(1);
+    }
+    return traits_type::not_eof(c);
+  }
+  int sync() override { return Drain() ? 0 : -1; }
+
+ private:
+  bool Drain() {
+    const char* at = pbase();
+    while (at < pptr()) {
+#if defined(_WIN32)
+      const int n = _write(fd_, at, static_cast<unsigned>(pptr() - at));
+#else
+      const ssize_t n = ::write(fd_, at, static_cast<size_t>(pptr() - at));
+#endif
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ok_ = false;
+        setp(buffer_.data(), buffer_.data() + buffer_.size());
+        return false;
+      }
+      at += n;
+    }
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    return true;
+  }
+
+  int fd_;
+  std::vector<char> buffer_;
+  bool ok_ = true;
+};
+#endif
+
 }  // namespace
 
-std::string StagingPath(const std::string& path) { return path + ".partial-" + std::to_string(QUILLANE_PID); }
+#if !defined(__wasi__)
+int CreateStagingFile(const std::string& path, std::string* staging) {
+  static thread_local std::mt19937_64 random{(static_cast<uint64_t>(std::random_device{}()) << 32) ^
+                                             std::random_device{}()};
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
+    const std::string name = path + ".partial-" + suffix;
+#if defined(_WIN32)
+    const int fd = _open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+#endif
+    if (fd >= 0) {
+      *staging = name;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+#endif
 
 #if defined(__wasi__)
 // The browser's build has no files: its exports go to the page as text.
@@ -68,28 +148,32 @@ bool WriteAllOrNothing(const std::vector<WholeFile>& files, std::string* error) 
   for (size_t i = 0; i < files.size(); ++i) {
     const WholeFile& file = files[i];
     if (file.standardOutput) continue;
-    const std::string temporary = StagingPath(file.path);
     std::error_code code;
     if (fs::is_directory(file.path, code)) {
       removeStaged();
       return Fail(error, "cannot write " + file.path + ": it is a folder");
     }
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) {
+    std::string temporary;
+    const int fd = CreateStagingFile(file.path, &temporary);
+    if (fd < 0) {
       const int reason = errno;
       removeStaged();
       return Fail(error, "cannot write " + file.path + ": " + std::strerror(reason));
     }
     staged[i] = temporary;
+    DescriptorBuffer buffer(fd);
+    std::ostream out(&buffer);
     std::string why;
+    errno = 0;
     if (!file.write(out, &why)) {
       // A stream that failed under the writer is the cause: the system says why.
       const int reason = out.fail() ? errno : 0;
+      buffer.Close();
       removeStaged();
       return Fail(error, "cannot write " + file.path + ": " + (reason ? std::strerror(reason) : why));
     }
-    out.close();
-    if (out.fail()) {
+    out.flush();
+    if (!buffer.Close() || out.fail()) {
       const int reason = errno;
       removeStaged();
       return Fail(error, "cannot write " + file.path + ": " + (reason ? std::strerror(reason) : "write failed"));

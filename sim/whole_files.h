@@ -24,9 +24,14 @@ struct WholeFile {
   bool standardOutput = false;
 };
 
-// The name of the file that stages path's new bytes beside it, in the same
-// folder (so that it can replace path in one rename).
-std::string StagingPath(const std::string& path);
+// Makes the file that stages path's new bytes beside it, in the same folder
+// (so that it can replace path in one rename): a new file under an
+// unpredictable name "PATH.partial-RANDOM", made with O_CREAT|O_EXCL and
+// O_NOFOLLOW, so that a link or a file planted there is never followed or
+// opened and two writers of one path never share a staging file. Its
+// descriptor, open for writing, with its name in *staging; -1 with errno
+// set when none can be made.
+int CreateStagingFile(const std::string& path, std::string* staging);
 
 // Each file is written first into its staging file; only when all of them
 // are written does standard output get its text (whole, in one piece) and

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
@@ -304,5 +306,50 @@ TEST_P(NotSvgSymbol, IsNamedForWhatItIs) {
 
 INSTANTIATE_TEST_SUITE_P(Table, NotSvgSymbol, ::testing::ValuesIn(kNotSvg),
                          [](const ::testing::TestParamInfo<NotSvgCase>& tested) { return tested.param.name; });
+
+// Files that would be read for ever or into all of memory are refused by
+// what they are or by their size, before they are parsed.
+TEST(UserSymbols, DevicesAndHugeFilesAreRefused) {
+  const std::string folder = test::TestFolder();
+  const std::string huge = folder + "/huge.svg";
+  {
+    // 64 MiB and a byte: a file with a hole, no disk space taken.
+    std::ofstream file(huge, std::ios::binary);
+    file.seekp(64 * 1024 * 1024);
+    file.put('<');
+  }
+  struct Case {
+    std::string path;
+    std::string reason;
+  } const cases[] = {
+      {"/dev/zero", "/dev/zero: is not a regular file"},
+      {huge, huge + ": is larger than 64 MiB"},
+  };
+  for (const Case& c : cases) {
+    const auto result = RunQuillane("render --symbols " + c.path + " -o " + folder + "/out.svg");
+    if (ReadsNoSvg(result)) GTEST_SKIP() << "this build reads no SVG files";
+    EXPECT_EQ(result.exitCode, 1) << c.path;
+    EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+  }
+  EXPECT_EQ(test::FilesIn(folder), std::vector<std::string>{"huge.svg"});
+}
+
+// A symbol's active content is left out of what render writes, with a
+// warning that names it.
+TEST(UserSymbols, ActiveContentIsRemovedWithAWarning) {
+  const std::string folder = test::TestFolder();
+  test::WriteFile(folder + "/active.svg",
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 4 4\" onload=\"alert(1)\">"
+                  "<script>alert(2)</script><rect width=\"4\" height=\"4\" onclick=\"alert(3)\"/></svg>");
+  const auto result = RunQuillane("render --symbols " + folder + "/active.svg --seed 1 -o " + folder + "/out.svg");
+  if (ReadsNoSvg(result)) GTEST_SKIP() << "this build reads no SVG files";
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.err.find(folder + "/active.svg: removed what could run in a browser: <script>, onclick, onload"),
+            std::string::npos)
+      << result.err;
+  const std::string svg = test::ReadFile(folder + "/out.svg");
+  EXPECT_NE(svg.find("<rect"), std::string::npos);
+  EXPECT_EQ(svg.find("alert"), std::string::npos);
+}
 
 }  // namespace

@@ -342,6 +342,62 @@ TEST_P(HostileSymbolFile, IsRefusedWithAReasonOrWrittenAsWellFormedXml) {
 INSTANTIATE_TEST_SUITE_P(Table, HostileSymbolFile, ::testing::ValuesIn(kHostile),
                          [](const ::testing::TestParamInfo<HostileCase>& tested) { return tested.param.name; });
 
+// ------------------------------------------------------------ active content
+
+struct ActiveCase {
+  const char* name;
+  std::string svg;
+  std::vector<std::string> removed;  // what the warning lists
+  std::string kept;                  // a part of the artwork that stays
+};
+void PrintTo(const ActiveCase& c, std::ostream* out) { *out << c.name; }
+
+const ActiveCase kActive[] = {
+    {"Script", Svg(kBox, "<rect id=\"a\"/><script>alert(1)</script>"), {"<script>"}, "<rect"},
+    {"XhtmlScript", Svg(kBox, "<h:script xmlns:h=\"http://www.w3.org/1999/xhtml\">alert(1)</h:script><rect/>"),
+     {"<script>"}, "<rect"},
+    {"UpperCaseScript", Svg(kBox, "<SCRIPT xmlns=\"urn:x\">alert(1)</SCRIPT><rect/>"), {"<SCRIPT>"}, "<rect"},
+    {"ForeignObject",
+     Svg(kBox, "<foreignObject><div xmlns=\"http://www.w3.org/1999/xhtml\"><img src=\"x\" onerror=\"alert(1)\"/></div>"
+               "</foreignObject><circle r=\"1\"/>"),
+     {"<foreignObject>"}, "<circle"},
+    {"EventAttributes", Svg(kBox, "<rect onclick=\"alert(1)\" ONMOUSEOVER=\"alert(2)\" width=\"1\"/>"),
+     {"onclick", "ONMOUSEOVER"}, "width=\"1\""},
+    {"EventAttributeOfTheRoot", Svg(kBox + R"x( onload="alert(1)" fill="red")x", "<rect/>"), {"onload"}, "fill=\"red\""},
+    {"JavascriptHref", Svg(kBox, "<a href=\" Java&#9;Script:alert(1)\"><rect/></a><a xlink:href=\"#x\"><rect/></a>"),
+     {"javascript: URL in href"}, "<a>"},
+    {"JavascriptInAnAnimation",
+     Svg(kBox, "<a><set attributeName=\"href\" to=\"javascript:alert(1)\"/><rect/></a>"),
+     {"javascript: URL in to"}, "attributeName=\"href\""},
+    {"ScriptInsideAGroupAndTwice",
+     Svg(kBox, "<g><script>a()</script><g><script>b()</script></g></g>"), {"<script>"}, "<g><g></g></g>"},
+    {"NothingActive", Svg(kBox, "<rect width=\"1\" opacity=\"0.5\"/><a href=\"https://example.com/\"><rect/></a>"), {},
+     "opacity"},
+};
+
+class ActiveSymbolContent : public ::testing::TestWithParam<ActiveCase> {};
+
+TEST_P(ActiveSymbolContent, IsRemovedAndNamedInTheWarning) {
+  const ActiveCase& c = GetParam();
+  const app::SymbolFile symbol = Read("active", c.svg);
+  EXPECT_EQ(symbol.removed, c.removed);
+  EXPECT_THAT(symbol.artwork, HasSubstr(c.kept));
+  std::string lower = symbol.artwork;
+  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  for (const char* active : {"script", "alert", "foreignobject", " on"})
+    EXPECT_EQ(lower.find(active), std::string::npos) << active << " in " << symbol.artwork;
+  const std::string warning = app::RemovedWarning(symbol);
+  if (c.removed.empty()) {
+    EXPECT_EQ(warning, "");
+  } else {
+    EXPECT_THAT(warning, HasSubstr("removed what could run in a browser: " + c.removed.front()));
+  }
+  EXPECT_THAT(test::XmlProblem(PictureOf({symbol})), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ActiveSymbolContent, ::testing::ValuesIn(kActive),
+                         [](const ::testing::TestParamInfo<ActiveCase>& tested) { return tested.param.name; });
+
 TEST(SymbolEntities, InternalEntitiesAreExpanded) {
   // The way stock icons are exported: namespaces and styles as entities.
   const std::string text =

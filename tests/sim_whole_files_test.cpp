@@ -2,10 +2,13 @@
 // is touched, standard output included, and the reason names the file.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sim/whole_files.h"
@@ -104,6 +107,48 @@ TEST(WholeFiles, OneFileKeepsItsOldTextWhenItsWriterFails) {
   EXPECT_EQ(error.rfind("cannot write " + folder + "/d.json: ", 0), 0u) << error;
   EXPECT_EQ(test::ReadFile(folder + "/d.json"), "new");
   EXPECT_EQ(test::FilesIn(folder), std::vector<std::string>{"d.json"});
+}
+
+// Writers of one path each stage their own file under a name no one can
+// plant a link at beforehand: links at the names staging files once had
+// are left alone, and of two writers at once the path ends up holding one
+// of their texts whole.
+TEST(WholeFiles, WritersAtOnceLeaveOneWholeFileAndFollowNoLink) {
+  const std::string folder = test::TestFolder();
+  const std::string path = folder + "/out.svg";
+  const std::string victim = folder + "/victim.txt";
+  test::WriteFile(victim, "keep me");
+  for (const std::string& planted : {path + ".partial", path + ".partial-" + std::to_string(::getpid())})
+    fs::create_symlink(victim, planted);
+
+  std::vector<std::thread> writers;
+  std::vector<bool> written(6);
+  for (size_t w = 0; w < written.size(); ++w)
+    writers.emplace_back([&, w] {
+      written[w] = sim::WriteFileWhole(
+          path, [w](std::ostream& out) { out << std::string(3 << 20, static_cast<char>('a' + w)); }, nullptr);
+    });
+  for (std::thread& writer : writers) writer.join();
+  for (size_t w = 0; w < written.size(); ++w) EXPECT_TRUE(written[w]) << "writer " << w;
+
+  const std::string text = test::ReadFile(path);
+  ASSERT_EQ(text.size(), size_t{3} << 20);
+  EXPECT_EQ(text.find_first_not_of(text[0]), std::string::npos) << "the file mixes the writers' texts";
+  EXPECT_EQ(test::ReadFile(victim), "keep me");
+  // Only the planted links stay beside the file: no staging file is left.
+  EXPECT_EQ(test::FilesIn(folder),
+            (std::vector<std::string>{"out.svg", "out.svg.partial", "out.svg.partial-" + std::to_string(::getpid()),
+                                      "victim.txt"}));
+
+  std::string first, second;
+  const int a = sim::CreateStagingFile(path, &first), b = sim::CreateStagingFile(path, &second);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  EXPECT_NE(first, second);
+  ::close(a);
+  ::close(b);
+  fs::remove(first);
+  fs::remove(second);
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ int RunDialog(DialogOptions& options) {
   for (const std::string& path : options.symbols) {
     auto symbol = ReadSymbolFile(path, &error);
     if (!symbol) return Fail(error);
+    if (const std::string warning = RemovedWarning(*symbol); !warning.empty())
+      std::cerr << "quillane " << kCommand << ": warning: " << path << ": " << warning << "\n";
     symbols.push_back(std::move(*symbol));
   }
   std::string faultLines;

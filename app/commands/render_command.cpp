@@ -206,6 +206,8 @@ int Render(RenderOptions& options) {
   for (const std::string& path : options.symbols) {
     auto symbol = ReadSymbolFile(path, &error);
     if (!symbol) return Fail(error);
+    if (const std::string warning = RemovedWarning(*symbol); !warning.empty())
+      std::cerr << "quillane " << kCommand << ": warning: " << path << ": " << warning << "\n";
     symbols.push_back(std::move(*symbol));
   }
 

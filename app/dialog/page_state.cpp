@@ -61,6 +61,10 @@ void PutFloat(std::string& out, float value) {
 
 }  // namespace
 
+std::string JsonText(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 json DialogJson(const sim::DialogModel& dialog, uint64_t serial) {
   json items = json::array();
   for (const auto& from : dialog.items) {

@@ -12,6 +12,11 @@
 
 namespace app::dialog {
 
+// JSON text for the page. Every text the server sends is UTF-8: a byte
+// that is not (a name taken from a Latin-1 file name, a header value) is
+// written as U+FFFD rather than ending the session with an exception.
+std::string JsonText(const nlohmann::json& value);
+
 // A dialog as the page draws it: caption, size, and every item with its
 // kind, rectangle (in dialog units, relative to the dialog), text, value,
 // range, precision, units and entries.

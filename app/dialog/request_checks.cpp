@@ -16,7 +16,12 @@ using nlohmann::json;
 
 // A whole number that fits an item id or an entry index.
 bool WholeNumber(const json& value, int64_t low, int64_t high, int64_t* out) {
-  if (value.is_number_integer()) {
+  if (value.is_number_unsigned()) {
+    // Unsigned: 2^64-1 must not wrap round to -1 ("no symbol").
+    const uint64_t number = value.get<uint64_t>();
+    if (high < 0 || number > static_cast<uint64_t>(high)) return false;
+    *out = static_cast<int64_t>(number);
+  } else if (value.is_number_integer()) {
     *out = value.get<int64_t>();
   } else if (value.is_number_float()) {
     const double number = value.get<double>();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "app/dialog/bounded_server.h"
 #include "app/dialog/request_checks.h"
 #include "app/dialog/web_files.h"
 
@@ -17,8 +18,12 @@ constexpr const char* kClientHeader = "X-Quillane-Client";
 void Send(httplib::Response& response, const Reply& reply) {
   response.status = reply.status;
   response.set_header("Cache-Control", "no-store");
-  if (!reply.fileName.empty())
-    response.set_header("Content-Disposition", "attachment; filename=\"" + reply.fileName + "\"");
+  // The answers of the API carry the user's content (symbols, names, the
+  // document's art): opened directly, they must neither run anything in the
+  // page's origin nor be shown as a page. The page itself fetches them.
+  response.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
+  response.set_header("Content-Disposition",
+                      reply.fileName.empty() ? std::string("attachment") : "attachment; filename=\"" + reply.fileName + "\"");
   for (const auto& [name, value] : reply.headers) response.set_header(name, value);
   std::shared_ptr<const std::string> body = reply.body ? reply.body : std::make_shared<const std::string>();
   std::shared_ptr<const std::string> tail = reply.tail;
@@ -48,31 +53,61 @@ void Refuse(httplib::Response& response, int status, const std::string& message)
   Send(response, Reply::Error(status, message));
 }
 
+// Refuses a request before its body is read: the body stays unread, so the
+// connection ends with the answer.
+httplib::Server::HandlerResponse RefuseUnread(httplib::Response& response, int status, const std::string& message) {
+  Refuse(response, status, message);
+  BoundedServer::CloseAfterReply();
+  return httplib::Server::HandlerResponse::Handled;
+}
+
+// The most bytes a request's body may take on the wire: its cap, with room
+// for the framing of a chunked body (the decoded body is checked against
+// the cap itself).
+size_t BodyBudget(const httplib::Request& request) {
+  if (request.method == "POST" && request.path == "/api/symbols") return kMaxUploadBytes * 2 + 64 * 1024;
+  if (request.method == "POST" && request.path == "/api/command") return kMaxCommandBytes * 2 + 4 * 1024;
+  return 4 * 1024;
+}
+
+std::string TooLarge(const httplib::Request& request) {
+  if (request.path == "/api/symbols")
+    return "the request is too large: uploads take at most " + std::to_string(kMaxUploadBytes / (1024 * 1024)) +
+           " MiB";
+  if (request.path == "/api/command")
+    return "the request is too large: a command takes at most " + std::to_string(kMaxCommandBytes) + " bytes";
+  return "the request is too large: this address takes no body";
+}
+
+// True for a request whose body comes compressed or in another coding than
+// plain or chunked: the page never sends one, and inflating it would let a
+// few bytes on the wire become gigabytes.
+bool EncodedBody(const httplib::Request& request) {
+  const std::string coding = request.get_header_value("Content-Encoding");
+  if (!coding.empty() && coding != "identity") return true;
+  const std::string transfer = request.get_header_value("Transfer-Encoding");
+  return !transfer.empty() && transfer != "chunked";
+}
+
 }  // namespace
 
-WebServer::WebServer(WebSession& session, std::string token)
-    : session_(session), token_(std::move(token)), server_(std::make_unique<httplib::Server>()) {}
+WebServer::WebServer(WebSession& session, std::string token, ServerLimits limits)
+    : session_(session), token_(std::move(token)), server_(std::make_unique<BoundedServer>(limits)) {}
 
 WebServer::~WebServer() = default;
 
 int WebServer::Bind(int port, std::string* error) {
   server_->set_payload_max_length(kMaxUploadBytes);
   server_->set_keep_alive_max_count(1000);
-  // Small answers go out at once, not held back for the ACK of the last one.
-  server_->set_tcp_nodelay(true);
   Route();
-  if (port == 0) {
-    port_ = server_->bind_to_any_port("127.0.0.1");
-  } else {
-    port_ = server_->bind_to_port("127.0.0.1", port) ? port : -1;
-  }
+  port_ = server_->Bind(port);
   if (port_ < 0) *error = port == 0 ? "cannot listen on 127.0.0.1" : "cannot listen on 127.0.0.1:" + std::to_string(port);
   return port_;
 }
 
-void WebServer::Listen() { server_->listen_after_bind(); }
+void WebServer::Listen() { server_->Serve(); }
 
-void WebServer::Stop() { server_->stop(); }
+void WebServer::Stop() { server_->Stop(); }
 
 void WebServer::Route() {
   httplib::Server& server = *server_;
@@ -81,19 +116,33 @@ void WebServer::Route() {
     response.set_header("Referrer-Policy", "no-referrer");
     response.set_header("X-Frame-Options", "DENY");
     if (!HostHeaderAllowed(request.get_header_value("Host"), port_)) {
-      Refuse(response, 403, "forbidden: the Host header must be 127.0.0.1:" + std::to_string(port_) +
-                                " or localhost:" + std::to_string(port_));
-      return httplib::Server::HandlerResponse::Handled;
+      return RefuseUnread(response, 403,
+                          "forbidden: the Host header must be 127.0.0.1:" + std::to_string(port_) +
+                              " or localhost:" + std::to_string(port_));
     }
     if (!TokenMatches(Param(request, kTokenHeader, "token"), token_)) {
-      Refuse(response, 403, "forbidden: the request does not carry this session's token");
-      return httplib::Server::HandlerResponse::Handled;
+      return RefuseUnread(response, 403, "forbidden: the request does not carry this session's token");
     }
     const bool isApi = request.path.rfind("/api/", 0) == 0;
     if (isApi && request.path != "/api/claim" && !session_.Owns(Param(request, kClientHeader, "client"))) {
-      Refuse(response, 409, "this session is in use by another page");
-      return httplib::Server::HandlerResponse::Handled;
+      return RefuseUnread(response, 409, "this session is in use by another page");
     }
+    if (EncodedBody(request)) {
+      return RefuseUnread(response, 415,
+                          "request bodies are taken plain or chunked, not compressed or otherwise encoded");
+    }
+    const size_t budget = BodyBudget(request);
+    if (request.has_header("Content-Length")) {
+      const std::string text = request.get_header_value("Content-Length");
+      uint64_t length = 0;
+      const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), length);
+      if (failure == std::errc::result_out_of_range || (failure == std::errc() && length > budget))
+        return RefuseUnread(response, 413, TooLarge(request));
+      if (failure != std::errc() || end != text.data() + text.size())
+        return RefuseUnread(response, 400, "Content-Length must be a number of bytes");
+    }
+    BoundedServer::LimitBody(budget);
+    if (!request.has_header("Content-Length") && !request.has_header("Transfer-Encoding")) BoundedServer::NoBody();
     return httplib::Server::HandlerResponse::Unhandled;
   });
 
@@ -145,26 +194,35 @@ void WebServer::Route() {
     Send(response, session_.SymbolImage(std::stoll(request.matches[1].str())));
   });
   server.Post("/api/command", [this](const httplib::Request& request, httplib::Response& response) {
-    if (request.body.size() > kMaxCommandBytes)
-      return Refuse(response, 413, "a command takes at most " + std::to_string(kMaxCommandBytes) + " bytes");
+    if (request.body.size() > kMaxCommandBytes) return Refuse(response, 413, TooLarge(request));
     std::string error;
     const auto command = ParseCommand(request.body, &error);
     if (!command) return Refuse(response, 400, error);
     Send(response, session_.Submit(*command));
   });
   server.Post("/api/symbols", [this](const httplib::Request& request, httplib::Response& response) {
+    // A chunked body's length is known once it is read.
+    if (request.body.size() > kMaxUploadBytes) return Refuse(response, 413, TooLarge(request));
     Send(response, session_.Upload(request.get_param_value("name"), request.body));
   });
   server.Get(R"(/api/export/([a-z]+))", [this](const httplib::Request& request, httplib::Response& response) {
     Send(response, session_.Export(request.matches[1].str()));
   });
-  server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
+  // Every refusal says why, also those httplib makes itself.
+  server.set_error_handler([](const httplib::Request& request, httplib::Response& response) {
+    const int failure = BoundedServer::ReadFailure();
+    if (failure != 0) response.status = failure;
+    BoundedServer::CloseAfterReply();
     if (!response.body.empty()) return;
-    if (response.status == 413)
-      Refuse(response, 413, "the request is too large: uploads take at most " +
-                                std::to_string(kMaxUploadBytes / (1024 * 1024)) + " MiB");
-    else if (response.status == 404)
-      Refuse(response, 404, "not found");
+    switch (response.status) {
+      case 413: return Refuse(response, 413, TooLarge(request));
+      case 408: return Refuse(response, 408, "the request did not arrive in time");
+      case 404: return Refuse(response, 404, "not found");
+      case 414: return Refuse(response, 414, "the request's address is longer than 8 KiB");
+      case 405: return Refuse(response, 405, "this address does not take that method");
+      case 400: return Refuse(response, 400, "the request is not well-formed HTTP");
+      default: return Refuse(response, response.status, "the request cannot be answered");
+    }
   });
 }
 

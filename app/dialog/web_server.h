@@ -16,22 +16,25 @@
 //
 // Every /api request but the claim must come from the page that drives the
 // session (header X-Quillane-Client, or query parameter "client").
+//
+// What the server reads is bounded before it knows who is asking (see
+// bounded_server.h): heads of at most 100 lines of 8 KiB, a deadline for
+// every request, slow senders dropped. Bodies are capped while they are
+// read, chunked ones too (a command 64 KiB, an upload 4 MiB); compressed
+// bodies are refused (415), never inflated.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "app/dialog/bounded_server.h"
 #include "app/dialog/web_session.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace app::dialog {
 
 class WebServer {
  public:
-  WebServer(WebSession& session, std::string token);
+  WebServer(WebSession& session, std::string token, ServerLimits limits = {});
   ~WebServer();
 
   // Binds to 127.0.0.1 on port (0: a free one). The port, or -1 with the
@@ -50,7 +53,7 @@ class WebServer {
   WebSession& session_;
   std::string token_;
   int port_ = -1;
-  std::unique_ptr<httplib::Server> server_;
+  std::unique_ptr<BoundedServer> server_;
 };
 
 }  // namespace app::dialog

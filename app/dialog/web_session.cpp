@@ -11,6 +11,7 @@
 #include "sim/export_json.h"
 #include "sim/export_svg.h"
 #include "sim/status_text.h"
+#include "sim/utf8_text.h"
 
 namespace app::dialog {
 namespace {
@@ -78,7 +79,7 @@ Reply Reply::Text(int status, std::string contentType, std::string body) {
 }
 
 Reply Reply::Error(int status, const std::string& message) {
-  return Text(status, "application/json", json{{"error", message}}.dump());
+  return Text(status, "application/json", JsonText(json{{"error", sim::ValidUtf8(message)}}));
 }
 
 WebSession::WebSession(sim::Host& host, SessionOptions options)
@@ -239,7 +240,7 @@ WebSession::Outcome WebSession::RunMenu(const Command& command) {
   return {Reply::Error(400, "not a menu command"), std::nullopt, nullptr};
 }
 
-void WebSession::Note(std::string message) { message_ = std::move(message); }
+void WebSession::Note(const std::string& message) { message_ = sim::ValidUtf8(message); }
 
 uint64_t WebSession::NewSeed() {
   // Below a billion, as the seeds the command chooses from the clock, and
@@ -318,7 +319,7 @@ void WebSession::Publish() {
   }
 
   json symbols = json::array();
-  for (const sim::Symbol& symbol : document.symbols()) symbols.push_back(symbol.name);
+  for (const sim::Symbol& symbol : document.symbols()) symbols.push_back(sim::ValidUtf8(symbol.name));
   json filters = json::array();
   for (const sim::FilterRecord& filter : host_.filters())
     if (filter.registered) filters.push_back({{"category", filter.category}, {"title", filter.title}});
@@ -347,7 +348,7 @@ void WebSession::Publish() {
   ++version_;
   state["version"] = version_;
   state["finished"] = finished_.load();
-  state_ = Shared(state.dump());
+  state_ = Shared(JsonText(state));
   if (picture) {
     picture_ = std::move(picture);
     pictureType_ = std::move(pictureType);
@@ -383,7 +384,7 @@ Reply WebSession::Claim(const std::string& client) {
   if (!owner_.empty() && owner_ != client) abandoned_ = true;  // the page before it went away
   owner_ = client;
   lastSeen_ = Clock::now();
-  return Reply::Text(200, "application/json", json{{"client", client}}.dump());
+  return Reply::Text(200, "application/json", JsonText(json{{"client", client}}));
 }
 
 bool WebSession::Owns(const std::string& client) {
@@ -496,8 +497,11 @@ Reply WebSession::Upload(const std::string& fileName, const std::string& text) {
     const uint32_t index = document.AddSymbol(symbol.name, symbol.artwork, symbol.bounds);
     document.SelectSymbol(static_cast<int32_t>(index));
     ++edits_;
-    Note("symbol \"" + symbol.name + "\" added and selected");
-    return {Reply::Text(200, "application/json", json{{"symbol", index}}.dump()), std::nullopt, nullptr, true};
+    const std::string warning = RemovedWarning(symbol);
+    Note("symbol \"" + symbol.name + "\" added and selected" + (warning.empty() ? "" : "; " + warning));
+    json answer = {{"symbol", index}};
+    if (!warning.empty()) answer["warning"] = sim::ValidUtf8(warning);
+    return {Reply::Text(200, "application/json", JsonText(answer)), std::nullopt, nullptr, true};
   });
 }
 

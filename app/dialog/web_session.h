@@ -133,7 +133,7 @@ class WebSession : public sim::DialogDriver {
   bool PageGone();
   void SyncDialogs();
   void Publish();
-  void Note(std::string message);
+  void Note(const std::string& message);
   // A new seed for the dialog's Shuffle, other than the one in use.
   uint64_t NewSeed();
   // The filter menu: the dialog, then on OK the result made again right

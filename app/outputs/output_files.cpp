@@ -9,6 +9,12 @@
 #include "record/ascii_text.h"
 #include "sim/whole_files.h"
 
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace app {
 namespace {
 
@@ -46,13 +52,19 @@ bool FolderTakesFiles(const std::string& path, std::string* reason) {
     *reason = folder.string() + " is not a folder";
     return false;
   }
-  const std::string probe = sim::StagingPath(path);
-  std::FILE* file = std::fopen(probe.c_str(), "wb");
-  if (file == nullptr) {
+  // The probe is made as the staging files are: new, under a name no one
+  // can plant a link at beforehand.
+  std::string probe;
+  const int fd = sim::CreateStagingFile(path, &probe);
+  if (fd < 0) {
     *reason = "no file can be made in its folder " + folder.string() + ": " + std::strerror(errno);
     return false;
   }
-  std::fclose(file);
+#if defined(_WIN32)
+  _close(fd);
+#else
+  ::close(fd);
+#endif
   fs::remove(probe, code);
   return true;
 }

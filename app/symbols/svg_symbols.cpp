@@ -69,7 +69,21 @@ std::optional<SymbolFile> ReadSymbolFile(const std::string& path, std::string* e
     *error = path + ": cannot read it: " + std::strerror(errno);
     return std::nullopt;
   }
-  std::string text((std::istreambuf_iterator<char>(file)), {});
+  // A device or a pipe could be read for ever (/dev/zero).
+  if (!fs::is_regular_file(path, code)) {
+    *error = path + ": is not a regular file";
+    return std::nullopt;
+  }
+  std::string text;
+  char buffer[65536];
+  while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+    text.append(buffer, static_cast<size_t>(file.gcount()));
+    if (text.size() > kMaxSymbolFileBytes) {
+      *error = path + ": is larger than " + std::to_string(kMaxSymbolFileBytes >> 20) +
+               " MiB, more than a symbol file may be";
+      return std::nullopt;
+    }
+  }
   if (file.bad()) {
     *error = path + ": cannot read it";
     return std::nullopt;
@@ -171,11 +185,39 @@ std::string MarkedValue(const xmlAttr* attribute, std::string_view value) {
   return std::string(value);
 }
 
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// True for an element that holds active content: a script (in any
+// namespace: an XHTML script runs in an SVG document too) or a
+// foreignObject, which may hold any HTML.
+bool IsActiveElement(std::string_view name) {
+  return EqualsIgnoringCase(name, "script") || EqualsIgnoringCase(name, "foreignObject");
+}
+
+// True for an attribute value that is a javascript: URL (also inside an
+// animation's list of values), however spaced and cased.
+bool HoldsScriptUrl(std::string_view value) {
+  std::string plain;
+  for (const char c : value)
+    if (static_cast<unsigned char>(c) > 0x20) plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return plain.find("javascript:") != std::string::npos;
+}
+
 // What the content of a file is written as; refusals say why.
 struct Writer {
   std::string out;
   std::string refusal;
   bool styled = false;  // the content has a style sheet
+  std::vector<std::string>* removed = nullptr;  // the active content left out
+
+  void Removed(std::string what) {
+    if (removed != nullptr && std::find(removed->begin(), removed->end(), what) == removed->end())
+      removed->push_back(std::move(what));
+  }
 
   static std::string QName(const xmlNs* ns, const xmlChar* name) {
     std::string qualified;
@@ -197,9 +239,18 @@ struct Writer {
   }
 
   void Attribute(const xmlAttr* attribute) {
+    const std::string_view name = View(attribute->name);
+    if (name.size() > 2 && EqualsIgnoringCase(name.substr(0, 2), "on")) {
+      Removed(std::string(name));
+      return;
+    }
     xmlChar* raw = xmlNodeGetContent(reinterpret_cast<const xmlNode*>(attribute));
     const std::string value = MarkedValue(attribute, View(raw));
     xmlFree(raw);
+    if (HoldsScriptUrl(value)) {
+      Removed("javascript: URL in " + std::string(name));
+      return;
+    }
     out += ' ';
     out += QName(attribute->ns, attribute->name);
     out += "=\"";
@@ -239,6 +290,10 @@ struct Writer {
   }
 
   void Element(const xmlNode* node) {
+    if (IsActiveElement(View(node->name))) {
+      Removed("<" + std::string(View(node->name)) + ">");
+      return;
+    }
     const std::string name = QName(node->ns, node->name);
     out += '<';
     out += name;
@@ -388,6 +443,7 @@ std::optional<SymbolFile> ParseSymbol(const std::string& name, const std::string
   }
 
   Writer content;
+  content.removed = &symbol.removed;
   content.Children(root);
   if (!content.refusal.empty()) {
     *error = content.refusal;
@@ -398,6 +454,7 @@ std::optional<SymbolFile> ParseSymbol(const std::string& name, const std::string
   // declares the SVG and XLink ones itself) and presentation attributes
   // (editors' own data, in their namespaces, stays behind).
   Writer carried;
+  carried.removed = &symbol.removed;
   for (const xmlNs* ns = root->nsDef; ns != nullptr; ns = ns->next) {
     if (ns->prefix == nullptr) continue;
     if (View(ns->prefix) == "xlink" && View(ns->href) == kXlinkNamespace) continue;

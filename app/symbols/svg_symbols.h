@@ -23,6 +23,10 @@
 //   - references: url(#name) in any attribute and in style sheets, and
 //     href / xlink:href values "#name";
 //   - the class (.name) and id (#name) selectors of its <style> sheets.
+// Active content never comes through: <script> and <foreignObject> elements
+// (with what they hold), event attributes (on...), and attributes whose
+// value is a javascript: URL are left out, and the symbol lists what was
+// removed, for a warning.
 // Every selector of those sheets is also scoped to the symbol: the group
 // around the content gets the class MARK"quillane-symbol", and "rect" becomes
 // ".MARKquillane-symbol rect", so that no rule reaches another symbol's art.
@@ -44,6 +48,9 @@ struct SymbolFile {
   std::string name;
   std::string artwork;
   sim::Bounds bounds;  // y up, in points
+  // The active content left out, once each: "<script>", "<foreignObject>",
+  // "onclick", "javascript: URL in href".
+  std::vector<std::string> removed;
 };
 
 // What a file that is no SVG file is, from its first bytes ("a PNG image",
@@ -52,8 +59,21 @@ std::string NotSvgKind(std::string_view text);
 // What a person who gave such a file is told after its kind.
 inline constexpr const char* kSymbolIsSvg = "a symbol is an SVG file (export it as SVG from your drawing program)";
 
+// The largest symbol file read.
+constexpr size_t kMaxSymbolFileBytes = 64 * 1024 * 1024;
+
+// The warning for a symbol that lost active content ("" for none):
+// "removed what could run in a browser: <script>, onclick".
+inline std::string RemovedWarning(const SymbolFile& symbol) {
+  std::string warning;
+  for (const std::string& what : symbol.removed) warning += (warning.empty() ? "" : ", ") + what;
+  return warning.empty() ? warning : "removed what could run in a browser: " + warning;
+}
+
 // Reads one file. Nothing, with "FILE: reason" in *error (or "FILE is a PNG
-// image; ..." for an image or PDF), for a file that is missing, unreadable, not well-formed XML (or not UTF-8 where it says so),
+// image; ..." for an image or PDF), for a file that is missing, unreadable,
+// not a regular file (a device, a pipe), larger than kMaxSymbolFileBytes, not
+// well-formed XML (or not UTF-8 where it says so),
 // not SVG, without a size, or with a size beyond single precision.
 std::optional<SymbolFile> ReadSymbolFile(const std::string& path, std::string* error);
 

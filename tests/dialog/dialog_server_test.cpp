@@ -66,6 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"UnknownMenu", R"({"menu":"format-disk"})",
                     "unknown menu command \"format-disk\": use filter, apply-again, undo, redo, clear, about, seed, "
                     "select-symbol or quit"},
+        CommandCase{"SymbolPastTheLargest", R"({"menu":"select-symbol","symbol":18446744073709551615})",
+                    "select-symbol: \"symbol\" must be a symbol's index, or -1 for none"},
+        CommandCase{"ItemPastTheLargest", R"({"action":"click","item":18446744073709551615})",
+                    "\"item\" must be the item's id, a whole number"},
+        CommandCase{"IndexPastTheLargest", R"({"action":"select","item":52,"index":4294967295})",
+                    "select: \"index\" must be an entry's index, a whole number from 0"},
         CommandCase{"SeedNegative", R"({"menu":"seed","seed":-3})",
                     "seed: \"seed\" must be a whole number from 0 to 999999999999999999"}),
     [](const testing::TestParamInfo<CommandCase>& tested) { return tested.param.name; });
