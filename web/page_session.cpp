@@ -77,8 +77,16 @@ CommandResult PageSession::Command(const std::string& text) {
     case Kind::kAbout:
       host_->About();
       break;
+    // Edit > Undo, Redo and Clear, as the host's page has them: a step of
+    // the document's history each.
     case Kind::kUndo:
-      host_->document().UndoChanges();
+      host_->document().UndoStep();
+      break;
+    case Kind::kRedo:
+      host_->document().RedoStep();
+      break;
+    case Kind::kClear:
+      host_->document().ClearArt();
       break;
     case Kind::kSeed:
       seed_ = command->seed;
