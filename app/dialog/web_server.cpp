@@ -26,21 +26,17 @@ void Send(httplib::Response& response, const Reply& reply) {
                       reply.fileName.empty() ? std::string("attachment") : "attachment; filename=\"" + reply.fileName + "\"");
   for (const auto& [name, value] : reply.headers) response.set_header(name, value);
   std::shared_ptr<const std::string> body = reply.body ? reply.body : std::make_shared<const std::string>();
-  std::shared_ptr<const std::string> tail = reply.tail;
-  if (!tail && body->size() < (1u << 20)) {
+  // The state and the picture that goes with it make one body. The body is
+  // set whole: httplib's content providers write nothing unless its own
+  // accept loop runs, and the bounded front (bounded_server.h) stands in
+  // for that loop.
+  if (!reply.tail) {
     response.set_content(*body, reply.contentType.c_str());
     return;
   }
-  // Large bodies (the art of millions of instances) are sent from the
-  // shared texts, without a copy.
-  const size_t head = body->size(), total = head + (tail ? tail->size() : 0);
-  response.set_content_provider(total, reply.contentType,
-                                [body, tail, head](size_t offset, size_t length, httplib::DataSink& sink) {
-                                  const std::string& part = offset < head ? *body : *tail;
-                                  const size_t at = offset < head ? offset : offset - head;
-                                  const size_t chunk = std::min<size_t>({length, part.size() - at, 1u << 20});
-                                  return sink.write(part.data() + at, chunk);
-                                });
+  response.body.reserve(body->size() + reply.tail->size());
+  response.body.append(*body).append(*reply.tail);
+  response.set_header("Content-Type", reply.contentType);
 }
 
 std::string Param(const httplib::Request& request, const char* header, const char* parameter) {

@@ -221,6 +221,24 @@ TEST(DialogNamesTest, NamesThatAreNotUtf8ReachThePageWithReplacementCharacters) 
   EXPECT_TRUE(dialog.alive());
 }
 
+// The state comes with the picture that goes with it in one body, all of
+// it: the state's JSON (its length in a header) and then the SVG picture.
+TEST(DialogStateTest, TheStateAndItsPictureArriveWhole) {
+  DialogProcess dialog({});
+  ASSERT_GT(dialog.port(), 0);
+  ASSERT_EQ(dialog.Ask("POST /api/claim HTTP/1.1").status, 200);
+  const RawReply state = dialog.Ask("GET /api/state?since=0&picture=0 HTTP/1.1");
+  ASSERT_EQ(state.status, 200);
+  EXPECT_FALSE(state.closed);
+  const size_t svg = state.body.find("<svg");
+  ASSERT_NE(svg, std::string::npos) << state.body.size() << " bytes: " << state.body.substr(0, 200);
+  // The JSON ends at the last brace before the picture (blanks pad it).
+  const size_t end = state.body.rfind('}', svg);
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_EQ(json::parse(state.body.substr(0, end + 1))["document"]["symbols"].size(), 6u);
+  EXPECT_NE(state.body.rfind("</svg>"), std::string::npos);
+}
+
 // Without the token, a client can make the server read only so much: a
 // flood of header lines or one endless line is cut short, and the server's
 // memory stays where it was.
