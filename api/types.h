@@ -26,6 +26,9 @@ constexpr Status kCancelled = MakeCode("STOP");          // user cancelled; neve
 constexpr Status kSuiteNotFound = MakeCode("S!Fd");      // a suite could not be acquired
 constexpr Status kBadSelection = MakeCode("!sel");       // the selection does not suit the command
 constexpr Status kOutOfMemory = MakeCode("!MEM");        // the host handed back no memory
+// The host's status for memory it cannot give ("not enough memory"): the
+// document holds as much art, or as many layers, as it may.
+constexpr Status kMemoryFull = -108;
 
 typedef float Real;  // the host's real number: IEEE single precision
 

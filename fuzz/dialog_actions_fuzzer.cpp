@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (status == kCancelled) {
     if (f.host.document().liveArtCount() != 0 || f.host.document().layers().size() != 1) __builtin_trap();
     if (std::memcmp(&before, &sim::StoredRecord(f.host), sizeof before) != 0) __builtin_trap();
-  } else if (status != kNoError && status != -108) {
+  } else if (status != kNoError && status != kMemoryFull) {
     __builtin_trap();  // OK, then a go that ends in success or at the host's art limit
   }
   f.host.document().UndoChanges();

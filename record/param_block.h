@@ -110,24 +110,10 @@ extern const char* const kSettingsPageTexts[kSettingsPageCount];
 extern const char* const kFillModeTexts[kFillModeCount];
 extern const char* const kPresetTexts[kPresetCount];
 
-// Per-page access: the value of a per-page parameter with first slot `base`
-// on page `page` (0, 1 or 2).
+// The slot of a per-page parameter with first slot `base` on page `page`
+// (0, 1 or 2): block.slot[PageSlot(base, page)] is how a page's value is read
+// and written.
 constexpr int32_t PageSlot(int32_t base, int32_t page) { return base + page; }
-inline int32_t PageInt(const ParamBlock& block, int32_t base, int32_t page) {
-  return block.slot[PageSlot(base, page)].i;
-}
-inline float PageFloat(const ParamBlock& block, int32_t base, int32_t page) {
-  return block.slot[PageSlot(base, page)].f;
-}
-inline bool PageBool(const ParamBlock& block, int32_t base, int32_t page) {
-  return block.slot[PageSlot(base, page)].i != 0;
-}
-inline void SetPageInt(ParamBlock& block, int32_t base, int32_t page, int32_t value) {
-  block.slot[PageSlot(base, page)].i = value;
-}
-inline void SetPageFloat(ParamBlock& block, int32_t base, int32_t page, float value) {
-  block.slot[PageSlot(base, page)].f = value;
-}
 
 // The page the dialog shows (kSlotPage), and the slot of a per-page parameter
 // on that page. The page is read afresh on every call.

@@ -33,7 +33,6 @@ class DialogManager {
   void SetDriver(DialogDriver* driver) { driver_ = driver; }
   // Actions the scripted user plays, in order, in the next modal dialogs.
   void Queue(UserAction action) { queued_.push_back(action); }
-  size_t queuedCount() const { return queued_.size(); }
 
   // The dialogs now open, outermost first.
   const std::vector<DialogModel*>& openDialogs() const { return open_; }

@@ -32,9 +32,6 @@ constexpr Status kBadIndex = MakeCode("!idx");      // an index out of range
 constexpr Status kNoSymbol = MakeCode("!sym");      // no symbol is selected in the palette
 constexpr Status kBadParameter = MakeCode("parm");  // a null result pointer, an unsupported placement
 constexpr Status kNoLayer = MakeCode("!lyr");       // the document has no layer to receive new art
-// The host's status for memory it cannot give: the document holds as much
-// art, or as many layers, as it may.
-constexpr Status kMemoryFull = -108;
 // The most art records a document holds unless told otherwise: far above
 // the largest run the filter's dialog allows (4.29 million instances), and
 // small enough (28 bytes each) that a hostile parameter record cannot make

@@ -30,7 +30,6 @@ Status Faults::Count(Counter& counter) {
   if (counter.rule.times >= 0 &&
       int64_t{call} >= int64_t{counter.rule.after} + int64_t{counter.rule.times})
     return 0;
-  ++failures_;
   if (observer_) observer_(counter.rule.status);
   return counter.rule.status;
 }

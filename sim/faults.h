@@ -37,8 +37,6 @@ class Faults {
 
   // Whether any rule was set since the last Clear.
   bool any() const { return any_; }
-  // How many calls the rules have made fail so far.
-  int64_t failures() const { return failures_; }
   // Called with the status each time a rule makes a call fail.
   void Observe(std::function<void(Status)> observer) { observer_ = std::move(observer); }
 
@@ -58,7 +56,6 @@ class Faults {
     Counter counter;
   };
   std::vector<SuiteCounter> suites_;
-  int64_t failures_ = 0;
   std::function<void(Status)> observer_;
 };
 

@@ -62,7 +62,6 @@ constexpr bool kSampled = false;
 #endif
 
 constexpr Status kOpFailure = MakeCode("FAIL");
-constexpr Status kMemoryFull = -108;
 
 // ---------------------------------------------------------------------------
 // The user of the parameter dialog: plays its actions in the outermost

@@ -34,8 +34,8 @@ class SymbolChoiceTest : public FakeHostTest {
   void SetUp() override {
     FakeHostTest::SetUp();
     for (const int32_t page : {0, 1}) {
-      SetPageInt(block, kSlotRandomSymbols, page, 0);
-      SetPageInt(block, kSlotOrderedSymbols, page, 0);
+      block.slot[PageSlot(kSlotRandomSymbols, page)].i = 0;
+      block.slot[PageSlot(kSlotOrderedSymbols, page)].i = 0;
     }
   }
 
@@ -69,8 +69,8 @@ class OrderedChoiceTest : public SymbolChoiceTest,
 TEST_P(OrderedChoiceTest, TakesSymbolsInDocumentOrder) {
   const OrderCase& c = GetParam();
   Shape(c.symbols, c.slots, c.rows, c.layers);
-  SetPageInt(block, kSlotOrderedSymbols, 0, c.perSlot ? 1 : 0);
-  SetPageInt(block, kSlotOrderedSymbols, 1, c.perPass ? 1 : 0);
+  block.slot[PageSlot(kSlotOrderedSymbols, 0)].i = c.perSlot ? 1 : 0;
+  block.slot[PageSlot(kSlotOrderedSymbols, 1)].i = c.perPass ? 1 : 0;
 
   ASSERT_EQ(GenerateSymbols(block), kNoError);
 
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SymbolChoiceTest, EmptySlotsAdvanceTheOrderToo) {
   Shape(5, 5, 1, 0);
-  SetPageInt(block, kSlotOrderedSymbols, 0, 1);
+  block.slot[PageSlot(kSlotOrderedSymbols, 0)].i = 1;
   block.slot[kSlotFillMode].i = static_cast<int32_t>(FillMode::Alternate);
 
   ASSERT_EQ(GenerateSymbols(block), kNoError);
@@ -119,7 +119,7 @@ class RandomIndexTest : public SymbolChoiceTest,
 TEST_P(RandomIndexTest, IndexIsTheTruncatedDrawTimesTheCountWithinRange) {
   const RandomIndexCase& c = GetParam();
   Shape(c.symbols, 1, 1, 0);
-  SetPageInt(block, kSlotRandomSymbols, 0, 1);
+  block.slot[PageSlot(kSlotRandomSymbols, 0)].i = 1;
   host.ScriptDraws({0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, c.draw});
 
   ASSERT_EQ(GenerateSymbols(block), kNoError);
@@ -139,8 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SymbolChoiceTest, RandomPerSlotTakesPrecedenceOverOrdered) {
   Shape(5, 3, 1, 0);
-  SetPageInt(block, kSlotRandomSymbols, 0, 1);
-  SetPageInt(block, kSlotOrderedSymbols, 0, 1);
+  block.slot[PageSlot(kSlotRandomSymbols, 0)].i = 1;
+  block.slot[PageSlot(kSlotOrderedSymbols, 0)].i = 1;
   std::vector<float> draws;
   for (const float symbolDraw : {0.0f, 0.99999994f, 0.5f}) {
     draws.insert(draws.end(), 6, 0.25f);
@@ -157,7 +157,7 @@ TEST_F(SymbolChoiceTest, RandomPerSlotTakesPrecedenceOverOrdered) {
 
 TEST_F(SymbolChoiceTest, RandomPerPassDrawsFirstInEveryPass) {
   Shape(4, 2, 1, 2);
-  SetPageInt(block, kSlotRandomSymbols, 1, 1);
+  block.slot[PageSlot(kSlotRandomSymbols, 1)].i = 1;
   std::vector<float> draws;
   for (const float passDraw : {0.5f, 0.8f, 0.1f}) {
     draws.push_back(passDraw);
@@ -173,7 +173,7 @@ TEST_F(SymbolChoiceTest, RandomPerPassDrawsFirstInEveryPass) {
 
 TEST_F(SymbolChoiceTest, PassSymbolIsDrawnBeforeTheRandomSlotCount) {
   Shape(4, 10, 1, 0);
-  SetPageInt(block, kSlotRandomSymbols, 1, 1);
+  block.slot[PageSlot(kSlotRandomSymbols, 1)].i = 1;
   block.slot[kSlotRandomSymbolCount].i = 1;
   host.ScriptDraws({0.5f, 0.3f});
 
@@ -185,8 +185,8 @@ TEST_F(SymbolChoiceTest, PassSymbolIsDrawnBeforeTheRandomSlotCount) {
 
 TEST_F(SymbolChoiceTest, PerSlotChoiceHidesThePassChoice) {
   Shape(5, 2, 1, 1);
-  SetPageInt(block, kSlotRandomSymbols, 1, 1);
-  SetPageInt(block, kSlotOrderedSymbols, 0, 1);
+  block.slot[PageSlot(kSlotRandomSymbols, 1)].i = 1;
+  block.slot[PageSlot(kSlotOrderedSymbols, 0)].i = 1;
   host.defaultDraw = 0.9f;  // the pass choice would take symbol 4
 
   ASSERT_EQ(GenerateSymbols(block), kNoError);
@@ -214,8 +214,8 @@ TEST_F(SymbolChoiceTest, NoSymbolToTakeKeepsTheCurrentOne) {
     host.calls.clear();
     Shape(c.symbols, 3, 1, 0);
     host.nthSymbolStatus = c.nthStatus;
-    SetPageInt(block, kSlotRandomSymbols, 0, c.randomSlot);
-    SetPageInt(block, kSlotOrderedSymbols, 0, c.orderedSlot);
+    block.slot[PageSlot(kSlotRandomSymbols, 0)].i = c.randomSlot;
+    block.slot[PageSlot(kSlotOrderedSymbols, 0)].i = c.orderedSlot;
 
     ASSERT_EQ(GenerateSymbols(block), kNoError);
 

@@ -203,16 +203,16 @@ TEST(ParamPageTest, ShownPageAddressesOnlyItsOwnSlot) {
 
   EXPECT_EQ(ShownPageSlot(block, kSlotSymbols), 3);
   block.slot[ShownPageSlot(block, kSlotSymbols)].i = 7;
-  EXPECT_EQ(PageInt(block, kSlotSymbols, 0), 10);
-  EXPECT_EQ(PageInt(block, kSlotSymbols, 1), 0);
-  EXPECT_EQ(PageInt(block, kSlotSymbols, 2), 7);
+  EXPECT_EQ(block.slot[PageSlot(kSlotSymbols, 0)].i, 10);
+  EXPECT_EQ(block.slot[PageSlot(kSlotSymbols, 1)].i, 0);
+  EXPECT_EQ(block.slot[PageSlot(kSlotSymbols, 2)].i, 7);
 
-  SetPageFloat(block, kSlotGapY, 1, 4.5f);
-  EXPECT_EQ(PageFloat(block, kSlotGapY, 0), 0.0f);
-  EXPECT_EQ(PageFloat(block, kSlotGapY, 1), 4.5f);
-  EXPECT_EQ(PageFloat(block, kSlotGapY, 2), 20.0f);
-  EXPECT_TRUE(PageBool(block, kSlotOrderedSymbols, 0));
-  EXPECT_FALSE(PageBool(block, kSlotOrderedSymbols, 1));
+  block.slot[PageSlot(kSlotGapY, 1)].f = 4.5f;
+  EXPECT_EQ(block.slot[PageSlot(kSlotGapY, 0)].f, 0.0f);
+  EXPECT_EQ(block.slot[PageSlot(kSlotGapY, 1)].f, 4.5f);
+  EXPECT_EQ(block.slot[PageSlot(kSlotGapY, 2)].f, 20.0f);
+  EXPECT_TRUE((block.slot[PageSlot(kSlotOrderedSymbols, 0)].i != 0));
+  EXPECT_FALSE((block.slot[PageSlot(kSlotOrderedSymbols, 1)].i != 0));
 }
 
 // ---- Entry texts ----

@@ -66,10 +66,6 @@ struct RunState {
   SymbolHandle symbol;  // the symbol the next instance is made of
 };
 
-// The host's status for memory it cannot give ("not enough memory"): the
-// first code of the plug-in's error list.
-constexpr Status kMemoryFull = -108;
-
 // The most passes and slots one run visits: sixteen times the largest run
 // the dialog allows (4.29 million slots). A stored record can hold any
 // counts, billions of slots per row or rows per pass; such a run stops
