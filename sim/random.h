@@ -9,6 +9,11 @@
 
 namespace sim {
 
+// The largest seed a person may give (a command's --seed, the page's Seed
+// menu): 2^63-1, so that every seed is also a signed 64-bit whole number to
+// the readers of the design files.
+constexpr uint64_t kMaxSeed = 9223372036854775807u;
+
 // The generator's state for a seed: splitmix64 spreads the seed over the
 // four words, which are never all zero.
 void SeedState(uint64_t seed, uint32_t state[4]);

@@ -1,6 +1,7 @@
 // The quillane command, run as a user runs it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -141,6 +142,57 @@ TEST(RunCommand, HelpListsEveryScriptLineWithItsMeaning) {
                            "  param NAME@PAGE VALUE\n", "quillane render --set takes", "  user click ITEM\n",
                            "  fail acquire \"SUITE NAME\"", "  during OPERATION send \"CALLER\" \"SELECTOR\"\n"})
     EXPECT_NE(help.out.find(text), std::string::npos) << text << "\n" << help.out;
+}
+
+// The commands that open the host take their host options from one
+// registration: the seed is checked the same way everywhere, before any
+// session starts (dialog would otherwise serve a page, render write files).
+struct SeedCase {
+  const char* command;
+  const char* seed;
+};
+
+class SeedOptionTest : public ::testing::TestWithParam<SeedCase> {};
+
+TEST_P(SeedOptionTest, RefusedBeforeAnySessionWithOneMessage) {
+  const SeedCase& c = GetParam();
+  const std::string folder = test::TestFolder();
+  std::string arguments = std::string(c.command) + " --seed=" + test::ShellQuoted(c.seed);
+  if (std::string(c.command) == "render") arguments += " -o " + folder + "/a.svg";
+  if (std::string(c.command) == "run") arguments += " " + folder + "/none.txt";
+  const test::CommandResult result = test::RunQuillane(arguments);
+  EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+  EXPECT_NE(result.err.find("the seed is a whole number from 0 to 9223372036854775807, not '" + std::string(c.seed) +
+                            "'"),
+            std::string::npos)
+      << result.err;
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, SeedOptionTest,
+    ::testing::Values(SeedCase{"run", "-1"}, SeedCase{"render", "-1"}, SeedCase{"run", "9223372036854775808"},
+                      SeedCase{"render", "18446744073709551615"}, SeedCase{"render", "1.5"}, SeedCase{"run", "+3"},
+                      SeedCase{"render", ""}, SeedCase{"run", "0x10"}
+#if QUILLANE_TEST_DIALOG
+                      ,
+                      SeedCase{"dialog", "-1"}, SeedCase{"dialog", "9223372036854775808"}
+#endif
+                      ));
+
+TEST(SeedOption, TheLargestSeedIsTakenAndGivesTheSameSessionEachTime) {
+  const std::string folder = test::TestFolder();
+  const std::string script = "startup\nparam symbols 4\ngo\nexport json " + folder + "/a.json\nshutdown\n";
+  ASSERT_EQ(RunCommand("run --seed 9223372036854775807", script).exitCode, 0);
+  const std::string first = ReadFile(folder + "/a.json");
+  ASSERT_EQ(RunCommand("run --seed 9223372036854775807", script).exitCode, 0);
+  EXPECT_EQ(ReadFile(folder + "/a.json"), first);
+
+  const test::CommandResult render = test::RunQuillane("render --seed 9223372036854775807 --set symbols=4 -o " +
+                                                       folder + "/r.svg --json " + folder + "/r.json");
+  EXPECT_EQ(render.exitCode, 0) << render.err;
+  EXPECT_NE(render.err.find("seed 9223372036854775807 ->"), std::string::npos) << render.err;
+  EXPECT_NE(ReadFile(folder + "/r.json").find("\"seed\":9223372036854775807,"), std::string::npos);
 }
 
 }  // namespace

@@ -6,13 +6,13 @@
 #include <thread>
 
 #include "app/commands/commands.h"
+#include "app/commands/host_options.h"
 #include "app/outputs/design_record.h"
 #include "app/dialog/web_server.h"
 #include "app/dialog/web_session.h"
 #include "app/session/host_session.h"
 #include "app/outputs/picture_options.h"
 #include "app/symbols/svg_symbols.h"
-#include "sim/script.h"
 
 namespace app {
 namespace {
@@ -23,15 +23,10 @@ volatile std::sig_atomic_t interrupted = 0;
 void OnSignal(int) { interrupted = 1; }
 
 struct DialogOptions {
-  std::vector<std::string> symbols;
-  int64_t seed = 0;
+  HostOptions host;
   int port = 0;
-  std::string module;
-  std::vector<std::string> fails;
   double disconnectSeconds = 10;
   size_t canvasThreshold = 2000;
-  bool verbose = false;
-  CLI::Option* seedOption = nullptr;
 };
 
 int Fail(const std::string& message) {
@@ -40,34 +35,14 @@ int Fail(const std::string& message) {
 }
 
 int RunDialog(DialogOptions& options) {
-  if (!options.symbols.empty() && !kCanReadSvg)
-    return Fail("--symbols: this build of quillane cannot read SVG files (it was built without libxml2)");
   std::string error;
-  std::vector<SymbolFile> symbols;
-  for (const std::string& path : options.symbols) {
-    auto symbol = ReadSymbolFile(path, &error);
-    if (!symbol) return Fail(error);
-    if (const std::string warning = RemovedWarning(*symbol); !warning.empty())
-      std::cerr << "quillane " << kCommand << ": warning: " << path << ": " << warning << "\n";
-    symbols.push_back(std::move(*symbol));
-  }
-  std::string faultLines;
-  for (const std::string& fail : options.fails) faultLines += "fail " + fail + "\n";
-  const auto faults = sim::Script::Parse(faultLines, &error);
-  if (!faults) return Fail("--fail: " + error);
-
-  uint64_t seed = static_cast<uint64_t>(options.seed);
-  if (options.seedOption->count() == 0) {
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    seed = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) % 1000000000u;
-  }
-
+  HostInputs inputs;
+  if (!ReadHostInputs(options.host, kCommand, &inputs, &error)) return Fail(error);
+  const uint64_t seed = SeedOrClock(options.host);
   NullStream quiet;
-  std::ostream& log = options.verbose ? std::cerr : static_cast<std::ostream&>(quiet);
-  std::unique_ptr<sim::Host> host = OpenHost(options.module, log, &error);
+  std::ostream& log = options.host.verbose ? std::cerr : static_cast<std::ostream&>(quiet);
+  std::unique_ptr<sim::Host> host = OpenSessionHost(options.host, inputs, seed, log, &error);
   if (!host) return Fail(error);
-  if (!symbols.empty()) LoadSymbols(host->document(), symbols);
-  if (!faults->Run(*host, &error)) return Fail("--fail: " + error);
 
   dialog::SessionOptions settings;
   settings.disconnectTimeout = std::chrono::milliseconds(static_cast<int64_t>(options.disconnectSeconds * 1000));
@@ -123,23 +98,10 @@ void AddDialogCommand(CLI::App& parent, int& exitCode) {
       "Examples:\n"
       "  quillane dialog --seed 1\n"
       "  quillane dialog --symbols leaf.svg drop.svg --port 8080");
-  dialog->add_option("--symbols", options->symbols,
-                     "SVG files, one symbol each, in this order, the first selected (default: the built-in six)")
-      ->type_name("FILE.svg ...")
-      ->expected(1, -1);
-  options->seedOption = dialog->add_option(
-      "--seed", options->seed, "Seed of the host's random source (default: from the clock; always printed)")
-      ->check(CLI::Range(int64_t{0}, int64_t{999999999999999999}))
-      ->type_name("N");
+  AddHostOptions(*dialog, options->host);
   dialog->add_option("--port", options->port, "Port on 127.0.0.1 (default: a free one)")
       ->check(CLI::Range(0, 65535))
       ->type_name("P");
-  dialog->add_option("--module", options->module, "Plug-in module to load (default: beside the command)")
-      ->type_name("PATH");
-  dialog->add_option("--fail", options->fails,
-                     "Make a host operation fail, as a session script's fail line: "
-                     "\"OPERATION [after N] [times M] [status CODE]\" (repeatable)")
-      ->type_name("RULE");
   dialog->add_option("--disconnect-timeout", options->disconnectSeconds,
                      "Seconds after which a page that went away loses the session and its open dialog is "
                      "cancelled (default 10)")
@@ -148,7 +110,6 @@ void AddDialogCommand(CLI::App& parent, int& exitCode) {
   dialog->add_option("--canvas-threshold", options->canvasThreshold,
                      "Documents with more art than this are drawn on a canvas from a compact list (default 2000)")
       ->type_name("N");
-  dialog->add_flag("-v,--verbose", options->verbose, "Print the session's messages and dialog steps on standard error");
   dialog->callback([options, &exitCode] { exitCode = RunDialog(*options); });
 }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/commands/commands.h"
+#include "app/commands/host_options.h"
 #include "app/outputs/design_record.h"
 #include "app/session/dialog_users.h"
 #include "app/session/host_session.h"
@@ -38,17 +39,11 @@ struct RenderOptions {
   int layers = 0;
   bool breakLink = false, randomSymbols = false, ordered = false, noOrdered = false;
   bool linkProportional = false, noLinkProportional = false, randomCount = false;
-  std::vector<std::string> symbols;
-  int64_t seed = 0;
-  std::string module;
-  std::vector<std::string> fails;
-  size_t maxArt = sim::kDefaultArtLimit;
-  bool verbose = false;
+  HostOptions host;
 
   CLI::Option* presetOption = nullptr;
   CLI::Option* fillOption = nullptr;
   CLI::Option* layersOption = nullptr;
-  CLI::Option* seedOption = nullptr;
 };
 
 int Fail(const std::string& message) {
@@ -132,133 +127,126 @@ std::optional<std::string> FillSetting(const std::string& text) {
   return Trimmed(text.substr(equals + 1));
 }
 
-uint64_t SeedFromClock() {
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) % 1000000000u;
-}
-
 std::string Plural(size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-int Render(RenderOptions& options) {
-  // Everything the user typed is checked before the host starts.
-  std::string error;
-  if (!CheckPictureOptions(options.pictures, &error)) return Fail(error);
-  if (!options.symbols.empty() && !kCanReadSvg)
-    return Fail("--symbols: this build of quillane cannot read SVG files (it was built without libxml2)");
-
-  if (!CheckOutputs(PlannedOutputs(options), &error)) return Fail(error + "\nnothing written");
-
-  DialogPlan plan;
-  // A design read back: its values go in first, as typed values; every
-  // option of the command comes on top of them.
-  std::optional<sim::Design> from;
+// What the dialog's user will enter, from --from and the options: the
+// design read back goes in first, as typed values; every option of the
+// command comes on top of it. False with the reason.
+bool PlanDialog(const RenderOptions& options, DialogPlan* plan, std::optional<sim::Design>* from,
+                std::string* error) {
   if (!options.from.empty()) {
-    if (options.presetOption->count() > 0)
-      return Fail("--from gives every value of the dialog: a --preset under them would change nothing");
-    from = ReadDesignFile(options.from, &error);
-    if (!from) return Fail("--from " + error);
-    for (const sim::DesignValue& value : from->values) {
+    if (options.presetOption->count() > 0) {
+      *error = "--from gives every value of the dialog: a --preset under them would change nothing";
+      return false;
+    }
+    *from = ReadDesignFile(options.from, error);
+    if (!*from) {
+      *error = "--from " + *error;
+      return false;
+    }
+    for (const sim::DesignValue& value : (*from)->values) {
       const std::string text = value.name + "=" + value.text;
       if (const auto fill = FillSetting(text)) {
-        plan.fill = *fill;
+        plan->fill = *fill;
         continue;
       }
-      const auto setting = ParseSetting(text, &error);
-      if (!setting) return Fail("--from " + options.from + ": " + error);
-      plan.settings.push_back(*setting);
+      const auto setting = ParseSetting(text, error);
+      if (!setting) {
+        *error = "--from " + options.from + ": " + *error;
+        return false;
+      }
+      plan->settings.push_back(*setting);
     }
   }
-  if (options.presetOption->count() > 0) plan.preset = options.preset;
-  if (options.fillOption->count() > 0) plan.fill = options.fill;
-  const size_t fromSettings = plan.settings.size();
+  if (options.presetOption->count() > 0) plan->preset = options.preset;
+  if (options.fillOption->count() > 0) plan->fill = options.fill;
+  const size_t fromSettings = plan->settings.size();
   if (options.layersOption->count() > 0) {
-    const auto layers = ParseSetting("layers=" + std::to_string(options.layers), &error);
-    if (!layers) return Fail(error);
-    plan.settings.push_back(*layers);
+    const auto layers = ParseSetting("layers=" + std::to_string(options.layers), error);
+    if (!layers) return false;
+    plan->settings.push_back(*layers);
   }
-  if (options.randomSymbols) plan.settings.push_back(CheckBox("random-symbols", true));
-  if (options.ordered || options.noOrdered) plan.settings.push_back(CheckBox("ordered", options.ordered));
+  if (options.randomSymbols) plan->settings.push_back(CheckBox("random-symbols", true));
+  if (options.ordered || options.noOrdered) plan->settings.push_back(CheckBox("ordered", options.ordered));
   if (options.linkProportional || options.noLinkProportional)
-    plan.settings.push_back(CheckBox("link-proportional", options.linkProportional));
-  if (options.randomCount) plan.settings.push_back(CheckBox("random-count", true));
-  if (options.breakLink) plan.settings.push_back(CheckBox("break-link", true));
+    plan->settings.push_back(CheckBox("link-proportional", options.linkProportional));
+  if (options.randomCount) plan->settings.push_back(CheckBox("random-count", true));
+  if (options.breakLink) plan->settings.push_back(CheckBox("break-link", true));
   for (const std::string& text : options.sets) {
     if (const auto fill = FillSetting(text)) {
-      plan.fill = *fill;
+      plan->fill = *fill;
       continue;
     }
-    const auto setting = ParseSetting(text, &error);
-    if (!setting) return Fail(error);
-    plan.settings.push_back(*setting);
+    const auto setting = ParseSetting(text, error);
+    if (!setting) return false;
+    plan->settings.push_back(*setting);
   }
   // A value the generator never reads is entered all the same, as the dialog takes it.
-  for (size_t i = fromSettings; i < plan.settings.size(); ++i) {
-    const NamedValue& target = plan.settings[i].target;
+  for (size_t i = fromSettings; i < plan->settings.size(); ++i) {
+    const NamedValue& target = plan->settings[i].target;
     if (HasNoEffect(target))
       std::cerr << "quillane " << kCommand << ": warning: " << target.FullName()
                 << " has no effect: the arrangement does not use it on the " << PageName(target.page)
                 << " page (it is kept in the parameters all the same)\n";
   }
+  return true;
+}
 
-  std::vector<SymbolFile> symbols;
-  for (const std::string& path : options.symbols) {
-    auto symbol = ReadSymbolFile(path, &error);
-    if (!symbol) return Fail(error);
-    if (const std::string warning = RemovedWarning(*symbol); !warning.empty())
-      std::cerr << "quillane " << kCommand << ": warning: " << path << ": " << warning << "\n";
-    symbols.push_back(std::move(*symbol));
-  }
+// A design read back was made with some symbols (a design that names none
+// says nothing about them): the command must have the same. False with
+// what to give instead.
+bool CheckDesignSymbols(const RenderOptions& options, const sim::Design& from, const std::vector<SymbolFile>& symbols,
+                        std::string* error) {
+  if (from.symbols.empty()) return true;
+  const std::vector<std::string> names = SymbolNames(symbols);
+  if (names == from.symbols) return true;
+  const std::vector<std::string> builtIn = SymbolNames({});
+  const std::string made = from.symbols == builtIn ? "the built-in symbols (" + Joined(builtIn, ", ") + ")"
+                                                   : "the symbols " + Joined(from.symbols, ", ");
+  const std::string give = from.symbols == builtIn
+                               ? "leave out --symbols"
+                               : "give --symbols " + Joined(from.symbols, " ", ".svg") + " (in this order)";
+  *error = "--from " + options.from + " was made with " + made + ", not with " + Joined(names, ", ") + ": " + give;
+  return false;
+}
 
-  // A design that names no symbols says nothing about them.
-  if (from && !from->symbols.empty()) {
-    const std::vector<std::string> names = SymbolNames(symbols);
-    if (names != from->symbols) {
-      const std::vector<std::string> builtIn = SymbolNames({});
-      const std::string made = from->symbols == builtIn ? "the built-in symbols (" + Joined(builtIn, ", ") + ")"
-                                                        : "the symbols " + Joined(from->symbols, ", ");
-      const std::string give = from->symbols == builtIn
-                                   ? "leave out --symbols"
-                                   : "give --symbols " + Joined(from->symbols, " ", ".svg") + " (in this order)";
-      return Fail("--from " + options.from + " was made with " + made + ", not with " + Joined(names, ", ") + ": " +
-                  give);
-    }
-  }
+// The session a user of the host plays: start-up, the filter with its
+// dialog, shut-down. The host and the design it made, or the exit status
+// of a session that made nothing (its message printed).
+struct Session {
+  std::unique_ptr<sim::Host> host;
+  sim::Design design;
+  int exitCode = 0;
+};
 
-  std::string faultLines;
-  for (const std::string& fail : options.fails) faultLines += "fail " + fail + "\n";
-  const auto faults = sim::Script::Parse(faultLines, &error);
-  if (!faults) return Fail("--fail: " + error);
-
-  const uint64_t seed = options.seedOption->count() > 0 ? static_cast<uint64_t>(options.seed)
-                        : from                            ? from->seed
-                                                          : SeedFromClock();
-  plan.seed = seed;
-
-  // The session: start-up, the filter with its dialog, shut-down.
+Session PlaySession(const RenderOptions& options, DialogPlan plan, const HostInputs& inputs, uint64_t seed) {
+  Session session;
+  std::string error;
   NullStream quiet;
-  std::ostream& log = options.verbose ? std::cerr : static_cast<std::ostream&>(quiet);
-  std::unique_ptr<sim::Host> host = OpenHost(options.module, log, &error);
-  if (!host) return Fail(error);
-  host->document().SetArtLimit(options.maxArt);
-  host->random().Seed(seed);
-  if (!symbols.empty()) LoadSymbols(host->document(), symbols);
+  std::ostream& log = options.host.verbose ? std::cerr : static_cast<std::ostream&>(quiet);
   PlanUser user(std::move(plan));
-  host->dialogs().SetDriver(&user);
-  if (!faults->Run(*host, &error)) return Fail("--fail: " + error);
-
-  host->Startup();
-  const Status status = host->Filter();
+  session.host = OpenSessionHost(options.host, inputs, seed, log, &error);
+  if (!session.host) {
+    session.exitCode = Fail(error);
+    return session;
+  }
+  sim::Host& host = *session.host;
+  host.dialogs().SetDriver(&user);
+  host.Startup();
+  const Status status = host.Filter();
   // The design, from the record the filter keeps, as the dialog left it.
   std::vector<std::string> untypable;
-  const sim::Design design =
-      status == kNoError && user.error().empty() ? DesignOf(*host, seed, user.decimals(), &untypable) : sim::Design{};
-  host->Shutdown();
-  host->dialogs().SetDriver(nullptr);
-  WarnAboutLeftovers(*host, kCommand);
+  if (status == kNoError && user.error().empty()) session.design = DesignOf(host, seed, user.decimals(), &untypable);
+  host.Shutdown();
+  host.dialogs().SetDriver(nullptr);
+  WarnAboutLeftovers(host, kCommand);
 
-  if (!user.error().empty()) return Fail(user.error() + "\nnothing written");
+  if (!user.error().empty()) {
+    session.exitCode = Fail(user.error() + "\nnothing written");
+    return session;
+  }
   if (status != kNoError) {
     std::string said;
     for (const ShownDialog& dialog : user.otherDialogs()) {
@@ -271,15 +259,20 @@ int Render(RenderOptions& options) {
               << (said.empty() ? std::string(user.sawParameterDialog() ? "" : "; its dialog did not open")
                                : ":" + said)
               << "\nnothing written\n";
-    return 2;
+    session.exitCode = 2;
+    return session;
   }
-
   for (const std::string& value : untypable)
     std::cerr << "quillane " << kCommand << ": warning: the dialog cannot take " << value
               << " exactly; rendering from the files written may not give the same picture\n";
+  return session;
+}
 
-  // The document, written whole, with its design: every file or none.
-  const sim::Document& document = host->document();
+// The document, written whole, with its design: every file or none. Then
+// what was made and where it went, on standard error.
+int WriteOutputs(const RenderOptions& options, const sim::Document& document, const sim::Design& design,
+                 uint64_t seed) {
+  std::string error;
   std::vector<sim::WholeFile> outputs;
   outputs.push_back({options.output,
                      [&document, &design](std::ostream& out, std::string*) {
@@ -309,6 +302,26 @@ int Render(RenderOptions& options) {
             << Plural(document.layers().size(), "layer", "layers") << ", seed " << seed << " -> " << files
             << "\n";
   return 0;
+}
+
+int Render(const RenderOptions& options) {
+  // Everything the user typed is checked before the host starts.
+  std::string error;
+  if (!CheckPictureOptions(options.pictures, &error)) return Fail(error);
+  if (!CheckOutputs(PlannedOutputs(options), &error)) return Fail(error + "\nnothing written");
+  DialogPlan plan;
+  std::optional<sim::Design> from;
+  if (!PlanDialog(options, &plan, &from, &error)) return Fail(error);
+  HostInputs inputs;
+  if (!ReadHostInputs(options.host, kCommand, &inputs, &error)) return Fail(error);
+  if (from && !CheckDesignSymbols(options, *from, inputs.symbols, &error)) return Fail(error);
+  // The seed given, or the design's, or one from the clock.
+  const uint64_t seed = options.host.seedGiven() || !from ? SeedOrClock(options.host) : from->seed;
+  plan.seed = seed;
+
+  const Session session = PlaySession(options, std::move(plan), inputs, seed);
+  if (!session.host || session.exitCode != 0) return session.exitCode;
+  return WriteOutputs(options, session.host->document(), session.design, seed);
 }
 
 }  // namespace
@@ -381,31 +394,7 @@ void AddRenderCommand(CLI::App& parent, int& exitCode) {
                    "Tick \"Random number of symbols\": a random count per row in every pass");
   render->add_flag("--break-link", options->breakLink,
                    "Tick \"Break link with symbol\": plain artwork instead of instances");
-  render->add_option("--symbols", options->symbols,
-                     "SVG files, one symbol each, in this order, the first selected (default: the built-in six)")
-      ->type_name("FILE.svg ...")
-      ->expected(1, -1);
-  options->seedOption = render->add_option(
-      "--seed", options->seed, "Seed of the host's random source (default: from the clock; always printed)")
-      ->check([](const std::string& text) {
-        return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos && text.size() <= 18
-                   ? std::string()
-                   : "the seed is a whole number from 0 to 999999999999999999, not '" + text + "'";
-      })
-      ->type_name("N");
-  render->add_option("--module", options->module, "Plug-in module to load (default: beside the command)")
-      ->type_name("PATH");
-  render->add_option("--fail", options->fails,
-                     "Make a host operation fail, as a session script's fail line: "
-                     "\"OPERATION [after N] [times M] [status CODE]\" (repeatable)")
-      ->type_name("RULE");
-  render->add_option("--max-art", options->maxArt,
-                     "The most art the host's document holds; making more answers the host's "
-                     "out-of-memory status -108")
-      ->capture_default_str()
-      ->check(CLI::PositiveNumber)
-      ->type_name("N");
-  render->add_flag("-v,--verbose", options->verbose, "Print the session's messages and dialog steps on standard error");
+  AddHostOptions(*render, options->host);
   render->callback([options, &exitCode] { exitCode = Render(*options); });
 }
 

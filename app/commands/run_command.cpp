@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/commands/commands.h"
+#include "app/commands/host_options.h"
 #include "app/session/host_session.h"
 #include "sim/host.h"
 #include "sim/script.h"
@@ -22,10 +23,8 @@ namespace {
 
 struct RunOptions {
   std::string script;
-  std::string module;
   std::string trace;
-  int64_t seed = 1;
-  size_t maxArt = sim::kDefaultArtLimit;
+  HostOptions host;
 };
 
 bool ReadText(const std::string& path, std::string* text) {
@@ -59,14 +58,13 @@ int Run(const RunOptions& options) {
     return 1;
   }
 
-  sim::Host host(std::cout);
-  const std::string module = options.module.empty() ? DefaultModulePath() : options.module;
-  if (!host.LoadModule(module, &error)) {
+  // The session's lines are the command's output.
+  const std::unique_ptr<sim::Host> opened = OpenSessionHost(options.host, {}, options.host.seed, std::cout, &error);
+  if (!opened) {
     std::cerr << "quillane run: " << error << "\n";
     return 1;
   }
-  host.random().Seed(static_cast<uint64_t>(options.seed));
-  host.document().SetArtLimit(options.maxArt);
+  sim::Host& host = *opened;
   host.journal().Enable(!options.trace.empty());
 
   const bool completed = script->Run(host, &error);
@@ -102,15 +100,8 @@ void AddRunCommand(CLI::App& parent, int& exitCode) {
       "  printf 'startup\\nparam row:symbols 3\\ngo\\nundo\\nexport json d.json\\nshutdown\\n' | quillane run -");
   run->add_option("script", options->script, "Session script file, or - for standard input")
       ->required();
-  run->add_option("--module", options->module, "Plug-in module to load (default: beside the command)");
   run->add_option("--trace", options->trace, "Write the call journal to FILE (- for standard output)");
-  run->add_option("--seed", options->seed, "Seed of the host's random source")->capture_default_str();
-  run->add_option("--max-art", options->maxArt,
-                  "The most art the host's document holds; making more answers the host's "
-                  "out-of-memory status -108")
-      ->capture_default_str()
-      ->check(CLI::PositiveNumber)
-      ->type_name("N");
+  AddHostOptions(*run, options->host, {.symbols = false, .fail = false, .verbose = false, .defaultSeed = 1});
   run->callback([options, &exitCode] { exitCode = Run(*options); });
 }
 

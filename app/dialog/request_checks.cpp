@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "record/ascii_text.h"
+#include "sim/random.h"
 
 namespace app::dialog {
 namespace {
@@ -98,8 +99,8 @@ bool ReadMenu(const json& body, Command* command, std::string* error) {
   else if (menu == "seed") {
     command->kind = Kind::kSeed;
     int64_t seed = 0;
-    if (!body.contains("seed") || !WholeNumber(body["seed"], 0, 999999999999999999LL, &seed))
-      return Fail(error, "seed: \"seed\" must be a whole number from 0 to 999999999999999999");
+    if (!body.contains("seed") || !WholeNumber(body["seed"], 0, static_cast<int64_t>(sim::kMaxSeed), &seed))
+      return Fail(error, "seed: \"seed\" must be a whole number from 0 to " + std::to_string(sim::kMaxSeed));
     command->seed = static_cast<uint64_t>(seed);
   } else if (menu == "select-symbol") {
     command->kind = Kind::kSelectSymbol;

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"IndexPastTheLargest", R"({"action":"select","item":52,"index":4294967295})",
                     "select: \"index\" must be an entry's index, a whole number from 0"},
         CommandCase{"SeedNegative", R"({"menu":"seed","seed":-3})",
-                    "seed: \"seed\" must be a whole number from 0 to 999999999999999999"}),
+                    "seed: \"seed\" must be a whole number from 0 to 9223372036854775807"}),
     [](const testing::TestParamInfo<CommandCase>& tested) { return tested.param.name; });
 
 TEST(HostHeaderTest, OnlyLoopbackNamesWithThePort) {
