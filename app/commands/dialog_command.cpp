@@ -6,11 +6,9 @@
 #include <thread>
 
 #include "app/commands/commands.h"
-#include "app/outputs/design_record.h"
 #include "app/dialog/web_server.h"
 #include "app/dialog/web_session.h"
 #include "app/session/host_session.h"
-#include "app/outputs/picture_options.h"
 #include "app/symbols/svg_symbols.h"
 #include "sim/script.h"
 
@@ -74,8 +72,6 @@ int RunDialog(DialogOptions& options) {
   settings.canvasThreshold = options.canvasThreshold;
   settings.seed = seed;
   if (kCanReadSvg) settings.readSymbol = ParseSymbol;
-  if (kCanDrawPictures) settings.drawPng = DrawDocumentPng;
-  settings.designOf = [](sim::Host& session, uint64_t seedNow) { return DesignOf(session, seedNow, -1, nullptr); };
   dialog::WebSession session(*host, std::move(settings));
   const std::string token = dialog::MakeToken();
   dialog::WebServer server(session, token);

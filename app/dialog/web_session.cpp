@@ -7,8 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/dialog/page_state.h"
+#include "app/outputs/design_record.h"
+#include "app/outputs/output_formats.h"
 #include "record/dialog_items.h"
-#include "sim/export_json.h"
 #include "sim/export_svg.h"
 #include "sim/status_text.h"
 #include "sim/utf8_text.h"
@@ -313,6 +314,7 @@ void WebSession::Publish() {
       pictureType = "image/svg+xml";
       std::ostringstream svg;
       sim::WriteSvg(document, svg);
+      SvgPictureSize(document, size_);
       picture = Shared(svg.str());
       pictureCount_ = document.liveArtCount();
     }
@@ -330,6 +332,7 @@ void WebSession::Publish() {
                 {"seed", std::to_string(seed_)},
                 {"filters", std::move(filters)},
                 {"dialogs", std::move(dialogs)},
+                {"formats", FormatsJson()},
                 {"message", message_},
                 {"status", lastStatus_},
                 {"document",
@@ -337,12 +340,14 @@ void WebSession::Publish() {
                   {"groups", document.liveCount(sim::ArtKind::kGroup)},
                   {"layers", document.layers().size()},
                   {"symbols", std::move(symbols)},
+                  {"symbolBounds", SymbolBoundsJson(document)},
                   {"selected", document.currentSymbol()}}},
                 {"picture",
                  {{"version", pictureVersion_},
                   {"kind", pictureKind_},
                   {"count", pictureCount_},
-                  {"frame", {frame_[0], frame_[1], frame_[2], frame_[3]}}}}};
+                  {"frame", {frame_[0], frame_[1], frame_[2], frame_[3]}},
+                  {"size", {size_[0], size_[1]}}}}};
 
   std::lock_guard lock(mutex_);
   ++version_;
@@ -447,33 +452,27 @@ Reply WebSession::Submit(const Command& command) {
   });
 }
 
-Reply WebSession::Export(const std::string& format) {
+Reply WebSession::Export(const std::string& name) {
+  const OutputFormat* format = FindOutputFormat(name);
+  if (format == nullptr) {
+    std::string names;
+    for (const OutputFormat& each : OutputFormats()) names += (names.empty() ? "" : ", ") + std::string(each.name);
+    return Reply::Error(404, "no export \"" + name + "\": use " + names);
+  }
+  if (!format->writable) return Reply::Error(501, format->unwritable);
   return Post([this, format](const sim::DialogModel*) -> Outcome {
-    const sim::Document& document = host_.document();
     // The exports record the design as quillane render's do: the values
-    // the host keeps and the seed the random source was last given.
-    std::optional<sim::Design> design;
-    if (options_.designOf) design = options_.designOf(host_, seed_);
-    const sim::Design* recorded = design ? &*design : nullptr;
+    // the host keeps and the seed the random source was last given; the
+    // pictures take render's defaults.
+    const sim::Design design = DesignOf(host_, seed_, -1, nullptr);
+    std::string note, error;
     std::ostringstream out;
-    Reply reply;
-    if (format == "svg") {
-      sim::WriteSvg(document, out, recorded);
-      reply = Reply::Text(200, "image/svg+xml", out.str());
-    } else if (format == "json") {
-      sim::WriteJson(document, out, recorded);
-      reply = Reply::Text(200, "application/json", out.str());
-    } else if (format == "png") {
-      if (!options_.drawPng)
-        return {Reply::Error(501, "this build of quillane cannot write PNG images"), std::nullopt, nullptr};
-      std::string png, error;
-      if (!options_.drawPng(document, recorded, &png, &error))
-        return {Reply::Error(500, "the PNG image cannot be drawn: " + error), std::nullopt, nullptr};
-      reply = Reply::Text(200, "image/png", std::move(png));
-    } else {
-      return {Reply::Error(404, "no export \"" + format + "\": use svg, json or png"), std::nullopt, nullptr};
-    }
-    reply.fileName = "quillane." + format;
+    const sim::FileWriter writer = format->makeWriter({host_.document(), &design}, &note, &error);
+    if (!writer || !writer(out, &error))
+      return {Reply::Error(500, std::string("the ") + format->label + " export cannot be made: " + error),
+              std::nullopt, nullptr};
+    Reply reply = Reply::Text(200, format->contentType, out.str());
+    reply.fileName = std::string("quillane") + format->extension;
     return {reply, std::nullopt, nullptr};
   });
 }

@@ -31,7 +31,6 @@
 
 #include "app/dialog/request_checks.h"
 #include "app/symbols/svg_symbols.h"
-#include "sim/design.h"
 #include "sim/host.h"
 #include "sim/user_actions.h"
 
@@ -63,14 +62,6 @@ struct SessionOptions {
   // Reads an uploaded SVG file into a symbol (nothing, with the reason).
   std::function<std::optional<SymbolFile>(const std::string& name, const std::string& text, std::string* error)>
       readSymbol;
-  // The design of the host's document made with this seed, which every
-  // export records (none when not given).
-  std::function<sim::Design(sim::Host& host, uint64_t seed)> designOf;
-  // Draws the document into a PNG image, the design recorded when given
-  // (false with the reason).
-  std::function<bool(const sim::Document& document, const sim::Design* design, std::string* png,
-                     std::string* error)>
-      drawPng;
 };
 
 class WebSession : public sim::DialogDriver {
@@ -104,6 +95,8 @@ class WebSession : public sim::DialogDriver {
   // One symbol's artwork as an SVG image of its bounds.
   Reply SymbolImage(int64_t index);
   Reply Submit(const Command& command);
+  // The document in a format of the output table ("svg", "pdf", ...), the
+  // bytes quillane render writes, with the design it records.
   Reply Export(const std::string& format);
   Reply Upload(const std::string& fileName, const std::string& text);
   // Asks the session to end (Ctrl-C, or the page's Quit).
@@ -170,7 +163,8 @@ class WebSession : public sim::DialogDriver {
   uint64_t pictureVersion_ = 0;
   std::string pictureSignature_;
   std::string pictureKind_;
-  double frame_[4] = {0, 0, 0, 0};
+  double frame_[4] = {0, 0, 0, 0};  // the canvas's art frame
+  double size_[2] = {0, 0};         // the SVG picture's size
   size_t pictureCount_ = 0;
   std::string message_;
   std::string lastStatus_;
