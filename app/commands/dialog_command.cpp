@@ -113,7 +113,7 @@ void AddDialogCommand(CLI::App& parent, int& exitCode) {
       "Starts the stand-in host with its document, sends start-up and serves a page on 127.0.0.1\n"
       "only; prints its URL, which carries a secret token made for this run. The page has the\n"
       "host's menus: the filter \"Quillane...\" with its dialog and live preview, Apply again,\n"
-      "Undo, Redo, Clear, About, exports (SVG, PNG, JSON, the bytes quillane render writes),\n"
+      "Undo, Redo, Clear, About, exports (SVG, PNG, PDF, JSON, the bytes quillane render writes),\n"
       "symbols, seed (each result is made right after the seed the page shows).\n"
       "Serves until the page's Quit or Ctrl-C; then shuts the plug-in down and exits 0.\n\n"
       "Examples:\n"
