@@ -83,6 +83,26 @@ Reply Reply::Error(int status, const std::string& message) {
   return Text(status, "application/json", JsonText(json{{"error", sim::ValidUtf8(message)}}));
 }
 
+Reply Reply::Ok() { return Text(200, "application/json", R"({"ok":true})"); }
+
+WebSession::Outcome WebSession::Outcome::Answer(Reply reply) { return {std::move(reply), std::nullopt, nullptr}; }
+
+WebSession::Outcome WebSession::Outcome::Refused(int status, const std::string& message) {
+  return Answer(Reply::Error(status, message));
+}
+
+WebSession::Outcome WebSession::Outcome::Changed(Reply reply) {
+  return {std::move(reply), std::nullopt, nullptr, true};
+}
+
+WebSession::Outcome WebSession::Outcome::Act(const sim::UserAction& action) {
+  return {Reply::Ok(), action, nullptr};
+}
+
+WebSession::Outcome WebSession::Outcome::Then(std::function<void()> work) {
+  return {Reply::Ok(), std::nullopt, std::move(work)};
+}
+
 WebSession::WebSession(sim::Host& host, SessionOptions options)
     : host_(host), options_(std::move(options)), seed_(options_.seed) {
   state_ = Shared("{}");
@@ -189,22 +209,21 @@ std::optional<sim::UserAction> WebSession::Serve(const sim::DialogModel* dialog)
 
 WebSession::Outcome WebSession::RunAction(const sim::DialogModel& dialog, const sim::UserAction& action) {
   const std::string why = CheckAction(dialog, action);
-  if (!why.empty()) return {Reply::Error(400, why), std::nullopt, nullptr};
-  return {Reply::Text(200, "application/json", R"({"ok":true})"), action, nullptr};
+  if (!why.empty()) return Outcome::Refused(400, why);
+  return Outcome::Act(action);
 }
 
 WebSession::Outcome WebSession::RunMenu(const Command& command) {
   using Kind = Command::Kind;
-  const Reply ok = Reply::Text(200, "application/json", R"({"ok":true})");
   switch (command.kind) {
     case Kind::kFilter:
       Note("");
-      return {ok, std::nullopt, [this] { Finished("\"Quillane...\"", FilterFromSeed()); }};
+      return Outcome::Then([this] { Finished("\"Quillane...\"", FilterFromSeed()); });
     case Kind::kApplyAgain:
       Note("");
-      return {ok, std::nullopt, [this] { Finished("\"Apply again\"", host_.Go()); }};
+      return Outcome::Then([this] { Finished("\"Apply again\"", host_.Go()); });
     case Kind::kAbout:
-      return {ok, std::nullopt, [this] { host_.About(); }};
+      return Outcome::Then([this] { host_.About(); });
     case Kind::kUndo:
     case Kind::kRedo:
     case Kind::kClear: {
@@ -218,27 +237,26 @@ WebSession::Outcome WebSession::RunMenu(const Command& command) {
            : command.kind == Kind::kUndo    ? std::string("undone")
            : command.kind == Kind::kRedo    ? std::string("redone")
                                             : std::string("the document was cleared"));
-      return {ok, std::nullopt, nullptr, true};
+      return Outcome::Changed();
     }
     case Kind::kSeed:
       seed_ = command.seed;
       host_.random().Seed(seed_);
       Note("seed " + std::to_string(seed_));
-      return {ok, std::nullopt, nullptr, true};
+      return Outcome::Changed();
     case Kind::kSelectSymbol:
       if (!host_.document().SelectSymbol(command.symbol))
-        return {Reply::Error(400, "the document has no symbol " + std::to_string(command.symbol)), std::nullopt,
-                nullptr};
+        return Outcome::Refused(400, "the document has no symbol " + std::to_string(command.symbol));
       ++edits_;
       Note("");
-      return {ok, std::nullopt, nullptr, true};
+      return Outcome::Changed();
     case Kind::kQuit:
       Quit();
-      return {ok, std::nullopt, nullptr};
+      return Outcome::Answer(Reply::Ok());
     case Kind::kAction:
       break;
   }
-  return {Reply::Error(400, "not a menu command"), std::nullopt, nullptr};
+  return Outcome::Refused(400, "not a menu command");
 }
 
 void WebSession::Note(const std::string& message) { message_ = sim::ValidUtf8(message); }
@@ -433,21 +451,19 @@ Reply WebSession::SymbolImage(int64_t index) {
   return Post([this, index](const sim::DialogModel*) -> Outcome {
     const auto& symbols = host_.document().symbols();
     if (index < 0 || index >= static_cast<int64_t>(symbols.size()))
-      return {Reply::Error(404, "the document has no symbol " + std::to_string(index)), std::nullopt, nullptr};
-    return {Reply::Text(200, "image/svg+xml", SymbolSvg(symbols[static_cast<size_t>(index)])), std::nullopt,
-            nullptr};
+      return Outcome::Refused(404, "the document has no symbol " + std::to_string(index));
+    return Outcome::Answer(Reply::Text(200, "image/svg+xml", SymbolSvg(symbols[static_cast<size_t>(index)])));
   });
 }
 
 Reply WebSession::Submit(const Command& command) {
   return Post([this, command](const sim::DialogModel* dialog) -> Outcome {
     if (command.kind == Command::Kind::kAction) {
-      if (dialog == nullptr) return {Reply::Error(409, "no dialog is open"), std::nullopt, nullptr};
+      if (dialog == nullptr) return Outcome::Refused(409, "no dialog is open");
       return RunAction(*dialog, command.action);
     }
     if (dialog != nullptr && command.kind != Command::Kind::kQuit)
-      return {Reply::Error(409, "the dialog \"" + dialog->caption + "\" is open: close it first"), std::nullopt,
-              nullptr};
+      return Outcome::Refused(409, "the dialog \"" + dialog->caption + "\" is open: close it first");
     return RunMenu(command);
   });
 }
@@ -469,11 +485,10 @@ Reply WebSession::Export(const std::string& name) {
     std::ostringstream out;
     const sim::FileWriter writer = format->makeWriter({host_.document(), &design}, &note, &error);
     if (!writer || !writer(out, &error))
-      return {Reply::Error(500, std::string("the ") + format->label + " export cannot be made: " + error),
-              std::nullopt, nullptr};
+      return Outcome::Refused(500, std::string("the ") + format->label + " export cannot be made: " + error);
     Reply reply = Reply::Text(200, format->contentType, out.str());
     reply.fileName = std::string("quillane") + format->extension;
-    return {reply, std::nullopt, nullptr};
+    return Outcome::Answer(std::move(reply));
   });
 }
 
@@ -490,8 +505,7 @@ Reply WebSession::Upload(const std::string& fileName, const std::string& text) {
   if (!symbol) return Reply::Error(400, name + ": " + why);
   return Post([this, symbol = std::move(*symbol)](const sim::DialogModel* dialog) -> Outcome {
     if (dialog != nullptr)
-      return {Reply::Error(409, "the dialog \"" + dialog->caption + "\" is open: close it first"), std::nullopt,
-              nullptr};
+      return Outcome::Refused(409, "the dialog \"" + dialog->caption + "\" is open: close it first");
     sim::Document& document = host_.document();
     const uint32_t index = document.AddSymbol(symbol.name, symbol.artwork, symbol.bounds);
     document.SelectSymbol(static_cast<int32_t>(index));
@@ -500,7 +514,7 @@ Reply WebSession::Upload(const std::string& fileName, const std::string& text) {
     Note("symbol \"" + symbol.name + "\" added and selected" + (warning.empty() ? "" : "; " + warning));
     json answer = {{"symbol", index}};
     if (!warning.empty()) answer["warning"] = sim::ValidUtf8(warning);
-    return {Reply::Text(200, "application/json", JsonText(answer)), std::nullopt, nullptr, true};
+    return Outcome::Changed(Reply::Text(200, "application/json", JsonText(answer)));
   });
 }
 

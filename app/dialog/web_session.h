@@ -49,6 +49,8 @@ struct Reply {
   static Reply Text(int status, std::string contentType, std::string body);
   // {"error": message}
   static Reply Error(int status, const std::string& message);
+  // 200 {"ok":true}
+  static Reply Ok();
 };
 
 struct SessionOptions {
@@ -106,11 +108,23 @@ class WebSession : public sim::DialogDriver {
   bool finished() const { return finished_; }
 
  private:
+  // What a task ends with on the host thread: its reply, and what follows.
   struct Outcome {
     Reply reply;
     std::optional<sim::UserAction> action;  // the user's next action in the open dialog
     std::function<void()> then;             // work that goes on after the reply
     bool changed = false;                   // the state changed: publish it before the reply
+
+    // The reply alone.
+    static Outcome Answer(Reply reply);
+    // A refusal: {"error": message}.
+    static Outcome Refused(int status, const std::string& message);
+    // A reply after a change of the state, which is published first.
+    static Outcome Changed(Reply reply = Reply::Ok());
+    // {"ok":true}, then the action in the open dialog.
+    static Outcome Act(const sim::UserAction& action);
+    // {"ok":true}, then work that goes on after the reply.
+    static Outcome Then(std::function<void()> work);
   };
   struct Task {
     std::function<Outcome(const sim::DialogModel* dialog)> run;
