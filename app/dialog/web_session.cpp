@@ -125,12 +125,11 @@ void WebSession::Run() {
   host_.Shutdown();
   host_.dialogs().SetDriver(nullptr);
   {
-    // Requests still queued are answered: the session is over.
     std::lock_guard lock(mutex_);
     finished_ = true;
-    for (auto& task : tasks_) task->reply.set_value(Reply::Error(503, "the session has ended"));
-    tasks_.clear();
   }
+  // Requests still queued are answered: the session is over.
+  tasks_.Close(Reply::Error(503, "the session has ended"));
   Publish();
 }
 
@@ -181,14 +180,14 @@ std::optional<sim::UserAction> WebSession::Serve(const sim::DialogModel* dialog)
       Note("the page went away: the dialog \"" + dialog->caption + "\" was cancelled");
       return CancelOf(*dialog);
     }
-    if (tasks_.empty()) {
-      wake_.wait_for(lock, std::chrono::milliseconds(100));
+    lock.unlock();
+    // The quit and a page gone are looked at again at least every 100 ms.
+    const auto task = tasks_.Take(std::chrono::milliseconds(100));
+    if (!task) {
+      lock.lock();
       continue;
     }
-    std::shared_ptr<Task> task = tasks_.front();
-    tasks_.pop_front();
-    lock.unlock();
-    Outcome outcome = task->run(dialog);
+    Outcome outcome = task->work(dialog);
     // The state a page reads after the reply already shows the host at work.
     if (outcome.action || outcome.then) {
       busy_ = true;
@@ -196,7 +195,7 @@ std::optional<sim::UserAction> WebSession::Serve(const sim::DialogModel* dialog)
     } else if (outcome.changed) {
       Publish();
     }
-    task->reply.set_value(outcome.reply);
+    task->answer.set_value(outcome.reply);
     if (outcome.action) return outcome.action;
     if (outcome.then) {
       outcome.then();
@@ -383,19 +382,12 @@ void WebSession::Publish() {
 
 // --- any thread ---
 
-Reply WebSession::Post(std::function<Outcome(const sim::DialogModel* dialog)> run) {
-  auto task = std::make_shared<Task>();
-  task->run = std::move(run);
-  std::future<Reply> reply = task->reply.get_future();
-  {
-    std::lock_guard lock(mutex_);
-    if (finished_) return Reply::Error(503, "the session has ended");
-    tasks_.push_back(task);
-  }
-  wake_.notify_all();
-  if (reply.wait_for(kTaskWait) != std::future_status::ready)
+Reply WebSession::Post(Work work) {
+  std::optional<std::future<Reply>> reply = tasks_.Post(std::move(work));
+  if (!reply) return Reply::Error(503, "the session has ended");
+  if (reply->wait_for(kTaskWait) != std::future_status::ready)
     return Reply::Error(503, "the host is still busy; try again");
-  return reply.get();
+  return reply->get();
 }
 
 Reply WebSession::Claim(const std::string& client) {
@@ -520,7 +512,7 @@ Reply WebSession::Upload(const std::string& fileName, const std::string& text) {
 
 void WebSession::Quit() {
   quit_ = true;
-  wake_.notify_all();
+  tasks_.Wake();
 }
 
 }  // namespace app::dialog

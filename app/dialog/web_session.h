@@ -18,9 +18,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,6 +28,7 @@
 #include <vector>
 
 #include "app/dialog/request_checks.h"
+#include "app/dialog/task_queue.h"
 #include "app/symbols/svg_symbols.h"
 #include "sim/host.h"
 #include "sim/user_actions.h"
@@ -126,15 +125,13 @@ class WebSession : public sim::DialogDriver {
     // {"ok":true}, then work that goes on after the reply.
     static Outcome Then(std::function<void()> work);
   };
-  struct Task {
-    std::function<Outcome(const sim::DialogModel* dialog)> run;
-    std::promise<Reply> reply;
-  };
+  // A task for the host thread: what it does in the dialog open then (or none).
+  using Work = std::function<Outcome(const sim::DialogModel* dialog)>;
 
   // Waits for tasks and carries them out; in a dialog, returns the user's
   // next action (or the cancellation of a page that went away).
   std::optional<sim::UserAction> Serve(const sim::DialogModel* dialog);
-  Reply Post(std::function<Outcome(const sim::DialogModel* dialog)> run);
+  Reply Post(Work work);
   Outcome RunMenu(const Command& command);
   Outcome RunAction(const sim::DialogModel& dialog, const sim::UserAction& action);
   bool PageGone();
@@ -152,10 +149,10 @@ class WebSession : public sim::DialogDriver {
   sim::Host& host_;
   SessionOptions options_;
 
+  TaskQueue<Work, Reply> tasks_;  // the requests, for the host thread
+
   std::mutex mutex_;
-  std::condition_variable wake_;     // a task or a quit for the host thread
   std::condition_variable changed_;  // a new state for the pages waiting on one
-  std::deque<std::shared_ptr<Task>> tasks_;
   std::atomic<bool> quit_{false};
   std::atomic<bool> finished_{false};
   std::string owner_;
