@@ -19,7 +19,7 @@
 #include "app/outputs/picture/png_writer.h"
 #include "app/outputs/picture/symbol_drawings.h"
 #include "app/outputs/picture/symbol_rasters.h"
-#include "app/outputs/picture_options.h"
+#include "app/outputs/output_formats.h"
 #include "sim/default_document.h"
 #include "sim/export_svg.h"
 #include "sim/real_math.h"
@@ -732,14 +732,12 @@ TEST(RenderPictures, APdfThatCannotBeDrawnSaysWhyAndIsNotWritten) {
   const uint32_t broken = document.AddSymbol("broken", "<path d=\"M0 0 L9 9\" <", sim::Bounds{0, -20, 20, 0});
   Place(document, broken, Placement(1, 1, 0, 0, 0, 0));
   const std::string folder = test::TestFolder();
-  app::PictureOptions options;
-  options.pdf = folder + "/g.pdf";
-  std::vector<sim::WholeFile> outputs;
-  std::string error;
-  ASSERT_TRUE(app::AddPictureOutputs(options, document, nullptr, nullptr, &outputs, &error)) << error;
-  EXPECT_FALSE(sim::WriteAllOrNothing(outputs, &error));
-  EXPECT_EQ(error.rfind("cannot write " + options.pdf + ": symbol \"broken\": librsvg cannot read its artwork", 0),
-            0u)
+  const std::string path = folder + "/g.pdf";
+  std::string note, error;
+  sim::FileWriter writer = app::FindOutputFormat("pdf")->makeWriter({document}, &note, &error);
+  ASSERT_TRUE(writer) << error;
+  EXPECT_FALSE(sim::WriteAllOrNothing({{path, writer}}, &error));
+  EXPECT_EQ(error.rfind("cannot write " + path + ": symbol \"broken\": librsvg cannot read its artwork", 0), 0u)
       << error;
   EXPECT_TRUE(test::FilesIn(folder).empty());
 }

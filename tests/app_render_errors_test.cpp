@@ -115,6 +115,9 @@ const OutputCase kOutputCases[] = {
     {"JsonNamedTxt", "-o FOLDER/out.svg --json FOLDER/out.txt",
      "--json FOLDER/out.txt: the file is a JSON document, so its name must end in .json"},
     {"PngNamedJpg", "-o FOLDER/out.svg --png FOLDER/out.jpg", "--png FOLDER/out.jpg: the file is a PNG image"},
+    {"PdfNamedPng", "-o FOLDER/out.svg --pdf FOLDER/out.png",
+     "--pdf FOLDER/out.png: the file is a PDF document, so its name must end in .pdf"},
+    {"PdfToStandardOutput", "-o FOLDER/out.svg --pdf -", "--pdf -: only the SVG picture (-o -) can go to standard output"},
     {"NoExtension", "-o FOLDER/out", "must end in .svg"},
     {"MissingFolder", "-o FOLDER/out.svg --json FOLDER/no-such-folder/out.json",
      "--json FOLDER/no-such-folder/out.json: cannot write FOLDER/no-such-folder/out.json: its folder "

@@ -7,11 +7,9 @@
 
 #include "app/commands/commands.h"
 #include "app/commands/host_options.h"
-#include "app/outputs/design_record.h"
 #include "app/dialog/web_server.h"
 #include "app/dialog/web_session.h"
 #include "app/session/host_session.h"
-#include "app/outputs/picture_options.h"
 #include "app/symbols/svg_symbols.h"
 
 namespace app {
@@ -49,8 +47,6 @@ int RunDialog(DialogOptions& options) {
   settings.canvasThreshold = options.canvasThreshold;
   settings.seed = seed;
   if (kCanReadSvg) settings.readSymbol = ParseSymbol;
-  if (kCanDrawPictures) settings.drawPng = DrawDocumentPng;
-  settings.designOf = [](sim::Host& session, uint64_t seedNow) { return DesignOf(session, seedNow, -1, nullptr); };
   dialog::WebSession session(*host, std::move(settings));
   const std::string token = dialog::MakeToken();
   dialog::WebServer server(session, token);
@@ -92,7 +88,7 @@ void AddDialogCommand(CLI::App& parent, int& exitCode) {
       "Starts the stand-in host with its document, sends start-up and serves a page on 127.0.0.1\n"
       "only; prints its URL, which carries a secret token made for this run. The page has the\n"
       "host's menus: the filter \"Quillane...\" with its dialog and live preview, Apply again,\n"
-      "Undo, Redo, Clear, About, exports (SVG, PNG, JSON, the bytes quillane render writes),\n"
+      "Undo, Redo, Clear, About, exports (SVG, PNG, PDF, JSON, the bytes quillane render writes),\n"
       "symbols, seed (each result is made right after the seed the page shows).\n"
       "Serves until the page's Quit or Ctrl-C; then shuts the plug-in down and exits 0.\n\n"
       "Examples:\n"

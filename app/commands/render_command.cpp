@@ -12,13 +12,12 @@
 #include "app/session/dialog_users.h"
 #include "app/session/host_session.h"
 #include "app/outputs/output_files.h"
+#include "app/outputs/output_formats.h"
 #include "app/outputs/overlap_hint.h"
 #include "app/session/option_text.h"
 #include "app/outputs/picture_options.h"
 #include "app/symbols/svg_symbols.h"
 #include "sim/default_document.h"
-#include "sim/export_json.h"
-#include "sim/export_svg.h"
 #include "sim/script.h"
 #include "sim/status_text.h"
 #include "sim/whole_files.h"
@@ -29,8 +28,7 @@ namespace {
 constexpr const char* kCommand = "render";
 
 struct RenderOptions {
-  std::string output;
-  std::string json;
+  OutputPaths outputs;
   std::string from;
   PictureOptions pictures;
   std::string preset;
@@ -87,18 +85,6 @@ std::optional<Setting> ParseSetting(const std::string& text, std::string* error)
 Setting CheckBox(const char* name, bool on) {
   std::string ignored;
   return Setting{*FindValue(name, &ignored), 0, on, on ? "on" : "off"};
-}
-
-// Every output the command was asked for, with the option that named it
-// and the kind its name must say. CheckOutputs looks at all of them before
-// the host starts.
-std::vector<PlannedOutput> PlannedOutputs(const RenderOptions& options) {
-  return {
-      {"-o", options.output, OutputKind::kSvg},
-      {"--json", options.json, OutputKind::kJson},
-      {"--png", options.pictures.png, OutputKind::kPng},
-      {"--pdf", options.pictures.pdf, OutputKind::kPdf},
-  };
 }
 
 // The names of the symbols the document will have: the files' or the built-in ones.
@@ -274,19 +260,11 @@ int WriteOutputs(const RenderOptions& options, const sim::Document& document, co
                  uint64_t seed) {
   std::string error;
   std::vector<sim::WholeFile> outputs;
-  outputs.push_back({options.output,
-                     [&document, &design](std::ostream& out, std::string*) {
-                       sim::WriteSvg(document, out, &design);
-                       return true;
-                     },
-                     options.output == "-"});
-  if (!AddPictureOutputs(options.pictures, document, &design, ProgressTerminal(), &outputs, &error))
-    return Fail(error + "\nnothing written");
-  if (!options.json.empty())
-    outputs.push_back({options.json, [&document, &design](std::ostream& out, std::string*) {
-                         sim::WriteJson(document, out, &design);
-                         return true;
-                       }});
+  std::vector<std::string> notes;
+  const bool ready = MakeOutputs(options.outputs, {document, &design, options.pictures, ProgressTerminal()}, &outputs,
+                                 &notes, &error);
+  for (const std::string& note : notes) std::cerr << "quillane " << kCommand << ": " << note << "\n";
+  if (!ready) return Fail(error + "\nnothing written");
   if (!sim::WriteAllOrNothing(outputs, &error)) return Fail(error + "\nnothing written");
 
   const size_t instances = document.liveCount(sim::ArtKind::kInstance);
@@ -308,7 +286,7 @@ int Render(const RenderOptions& options) {
   // Everything the user typed is checked before the host starts.
   std::string error;
   if (!CheckPictureOptions(options.pictures, &error)) return Fail(error);
-  if (!CheckOutputs(PlannedOutputs(options), &error)) return Fail(error + "\nnothing written");
+  if (!CheckOutputs(PlannedOutputs(options.outputs), &error)) return Fail(error + "\nnothing written");
   DialogPlan plan;
   std::optional<sim::Design> from;
   if (!PlanDialog(options, &plan, &from, &error)) return Fail(error);
@@ -358,15 +336,11 @@ void AddRenderCommand(CLI::App& parent, int& exitCode) {
       "\n  quillane render --set symbols=200 --set row:symbols=200 -o big.svg --pdf big.pdf --png big.png --dpi 150"
 #endif
   );
-  render->add_option("-o,--output", options->output,
-                     "Write the document as an SVG picture to FILE (- for standard output)")
-      ->required()
-      ->type_name("FILE");
+  AddOutputOptions(*render, options->outputs);
   render->add_option("--from", options->from,
                      "Render again the design recorded in an SVG or JSON file that quillane wrote; "
                      "--set, --seed and the other options change it further")
       ->type_name("FILE");
-  render->add_option("--json", options->json, "Also write the document as JSON to FILE")->type_name("FILE");
   AddPictureOptions(*render, options->pictures);
   options->presetOption =
       render->add_option("--preset", options->preset,

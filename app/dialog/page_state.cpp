@@ -8,6 +8,9 @@
 #include <sstream>
 #include <vector>
 
+#include "app/outputs/output_formats.h"
+#include "sim/export_svg.h"
+#include "sim/page_frame.h"
 #include "sim/symbol_artwork.h"
 #include "sim/utf8_text.h"
 
@@ -107,6 +110,35 @@ json DialogJson(const sim::DialogModel& dialog, uint64_t serial) {
           {"width", dialog.bounds.right - dialog.bounds.left},
           {"height", dialog.bounds.bottom - dialog.bounds.top},
           {"items", std::move(items)}};
+}
+
+json SymbolBoundsJson(const sim::Document& document) {
+  json bounds = json::array();
+  for (const sim::Symbol& symbol : document.symbols()) {
+    const sim::Bounds& b = symbol.bounds;
+    bounds.push_back({Number(b.left), Number(b.bottom), Number(b.right), Number(b.top)});
+  }
+  return bounds;
+}
+
+json FormatsJson() {
+  json formats = json::array();
+  for (const OutputFormat& format : OutputFormats()) {
+    json entry = {{"name", format.name},
+                  {"label", format.label},
+                  {"extension", format.extension},
+                  {"writable", format.writable}};
+    if (!format.writable) entry["unwritable"] = format.unwritable;
+    formats.push_back(std::move(entry));
+  }
+  return formats;
+}
+
+void SvgPictureSize(const sim::Document& document, double size[2]) {
+  sim::PageFrame frame = sim::ArtFrame(document);
+  if (frame.empty()) frame = {0, 0, 0, 0};
+  size[0] = frame.right - frame.left + 2 * sim::kSvgMargin;
+  size[1] = frame.top - frame.bottom + 2 * sim::kSvgMargin;
 }
 
 std::string CompactArt(const sim::Document& document, double frame[4], size_t* count) {

@@ -22,6 +22,19 @@ std::string JsonText(const nlohmann::json& value);
 // range, precision, units and entries.
 nlohmann::json DialogJson(const sim::DialogModel& dialog, uint64_t serial);
 
+// The bounds of the document's symbols, in their order: [left, bottom,
+// right, top] each, in points (y up), which the page places them with.
+nlohmann::json SymbolBoundsJson(const sim::Document& document);
+
+// The formats the page exports, from the output table, in its order: each
+// one's name (the menu command export-NAME), its label, its extension, and
+// whether this build writes it (with the reason when it does not).
+nlohmann::json FormatsJson();
+
+// The size of the document's SVG picture in points (width, height), as
+// sim::WriteSvg frames it: the art's frame with its margin.
+void SvgPictureSize(const sim::Document& document, double size[2]);
+
 // The drawable art of the document (live, with a finite matrix), bottom
 // layer first, back to front: one record of seven little-endian float32
 // per art (symbol index, a, b, c, d, tx, ty). *frame receives the page

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <random>
 
@@ -98,8 +99,21 @@ bool ReadMenu(const json& body, Command* command, std::string* error) {
   else if (menu == "quit") command->kind = Kind::kQuit;
   else if (menu == "seed") {
     command->kind = Kind::kSeed;
-    int64_t seed = 0;
-    if (!body.contains("seed") || !WholeNumber(body["seed"], 0, static_cast<int64_t>(sim::kMaxSeed), &seed))
+    // A number, or its digits as a text: a page's numbers are exact only
+    // up to 2^53, seeds go up to 2^63-1.
+    const json seedValue = body.contains("seed") ? body["seed"] : json();
+    int64_t seed = -1;
+    if (seedValue.is_string()) {
+      const std::string digits = seedValue.get<std::string>();
+      uint64_t parsed = 0;
+      const auto [end, failure] = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
+      if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos &&
+          failure == std::errc() && end == digits.data() + digits.size() && parsed <= sim::kMaxSeed)
+        seed = static_cast<int64_t>(parsed);
+    } else if (!WholeNumber(seedValue, 0, static_cast<int64_t>(sim::kMaxSeed), &seed)) {
+      seed = -1;
+    }
+    if (seed < 0)
       return Fail(error, "seed: \"seed\" must be a whole number from 0 to " + std::to_string(sim::kMaxSeed));
     command->seed = static_cast<uint64_t>(seed);
   } else if (menu == "select-symbol") {

@@ -2,7 +2,6 @@
 
 #include <httplib.h>
 
-#include <algorithm>
 #include <charconv>
 
 #include "app/dialog/bounded_server.h"
@@ -25,17 +24,14 @@ void Send(httplib::Response& response, const Reply& reply) {
   response.set_header("Content-Disposition",
                       reply.fileName.empty() ? std::string("attachment") : "attachment; filename=\"" + reply.fileName + "\"");
   for (const auto& [name, value] : reply.headers) response.set_header(name, value);
-  std::shared_ptr<const std::string> body = reply.body ? reply.body : std::make_shared<const std::string>();
-  // The state and the picture that goes with it make one body. The body is
-  // set whole: httplib's content providers write nothing unless its own
-  // accept loop runs, and the bounded front (bounded_server.h) stands in
-  // for that loop.
-  if (!reply.tail) {
-    response.set_content(*body, reply.contentType.c_str());
-    return;
-  }
-  response.body.reserve(body->size() + reply.tail->size());
-  response.body.append(*body).append(*reply.tail);
+  // The body goes out as one text. (httplib's content providers write only
+  // while httplib's own accept loop runs; BoundedServer accepts and serves
+  // the connections itself, so a provider would send nothing.)
+  std::string content;
+  content.reserve((reply.body ? reply.body->size() : 0) + (reply.tail ? reply.tail->size() : 0));
+  if (reply.body) content += *reply.body;
+  if (reply.tail) content += *reply.tail;
+  response.body = std::move(content);
   response.set_header("Content-Type", reply.contentType);
 }
 

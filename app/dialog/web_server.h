@@ -4,7 +4,7 @@
 // header naming 127.0.0.1 or localhost with the server's port; anything
 // else is refused with 403 before it reaches a handler.
 //
-//   GET  /?token=T                 the page
+//   GET  /?token=T                 the page (index.html, and its style and modules)
 //   POST /api/claim                the page asks to drive the session (header X-Quillane-Client)
 //   GET  /api/state?since=V&picture=P  the state once newer than version V (long polling),
 //                                  followed by the picture when the page holds another than P
@@ -12,7 +12,8 @@
 //   GET  /api/symbol/N             symbol N as an SVG image
 //   POST /api/command              a user action or a menu command (JSON)
 //   POST /api/symbols?name=F.svg   adds an SVG file as a symbol (the body is the file)
-//   GET  /api/export/svg|json|png  the document as `quillane render` writes it
+//   GET  /api/export/FORMAT        the document in a format of the output table (svg, png,
+//                                  pdf, json), as `quillane render` writes it
 //
 // Every /api request but the claim must come from the page that drives the
 // session (header X-Quillane-Client, or query parameter "client").

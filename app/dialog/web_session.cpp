@@ -7,8 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/dialog/page_state.h"
+#include "app/outputs/design_record.h"
+#include "app/outputs/output_formats.h"
 #include "record/dialog_items.h"
-#include "sim/export_json.h"
 #include "sim/export_svg.h"
 #include "sim/status_text.h"
 #include "sim/utf8_text.h"
@@ -82,6 +83,26 @@ Reply Reply::Error(int status, const std::string& message) {
   return Text(status, "application/json", JsonText(json{{"error", sim::ValidUtf8(message)}}));
 }
 
+Reply Reply::Ok() { return Text(200, "application/json", R"({"ok":true})"); }
+
+WebSession::Outcome WebSession::Outcome::Answer(Reply reply) { return {std::move(reply), std::nullopt, nullptr}; }
+
+WebSession::Outcome WebSession::Outcome::Refused(int status, const std::string& message) {
+  return Answer(Reply::Error(status, message));
+}
+
+WebSession::Outcome WebSession::Outcome::Changed(Reply reply) {
+  return {std::move(reply), std::nullopt, nullptr, true};
+}
+
+WebSession::Outcome WebSession::Outcome::Act(const sim::UserAction& action) {
+  return {Reply::Ok(), action, nullptr};
+}
+
+WebSession::Outcome WebSession::Outcome::Then(std::function<void()> work) {
+  return {Reply::Ok(), std::nullopt, std::move(work)};
+}
+
 WebSession::WebSession(sim::Host& host, SessionOptions options)
     : host_(host), options_(std::move(options)), seed_(options_.seed) {
   state_ = Shared("{}");
@@ -104,12 +125,11 @@ void WebSession::Run() {
   host_.Shutdown();
   host_.dialogs().SetDriver(nullptr);
   {
-    // Requests still queued are answered: the session is over.
     std::lock_guard lock(mutex_);
     finished_ = true;
-    for (auto& task : tasks_) task->reply.set_value(Reply::Error(503, "the session has ended"));
-    tasks_.clear();
   }
+  // Requests still queued are answered: the session is over.
+  tasks_.Close(Reply::Error(503, "the session has ended"));
   Publish();
 }
 
@@ -160,14 +180,14 @@ std::optional<sim::UserAction> WebSession::Serve(const sim::DialogModel* dialog)
       Note("the page went away: the dialog \"" + dialog->caption + "\" was cancelled");
       return CancelOf(*dialog);
     }
-    if (tasks_.empty()) {
-      wake_.wait_for(lock, std::chrono::milliseconds(100));
+    lock.unlock();
+    // The quit and a page gone are looked at again at least every 100 ms.
+    const auto task = tasks_.Take(std::chrono::milliseconds(100));
+    if (!task) {
+      lock.lock();
       continue;
     }
-    std::shared_ptr<Task> task = tasks_.front();
-    tasks_.pop_front();
-    lock.unlock();
-    Outcome outcome = task->run(dialog);
+    Outcome outcome = task->work(dialog);
     // The state a page reads after the reply already shows the host at work.
     if (outcome.action || outcome.then) {
       busy_ = true;
@@ -175,7 +195,7 @@ std::optional<sim::UserAction> WebSession::Serve(const sim::DialogModel* dialog)
     } else if (outcome.changed) {
       Publish();
     }
-    task->reply.set_value(outcome.reply);
+    task->answer.set_value(outcome.reply);
     if (outcome.action) return outcome.action;
     if (outcome.then) {
       outcome.then();
@@ -188,22 +208,21 @@ std::optional<sim::UserAction> WebSession::Serve(const sim::DialogModel* dialog)
 
 WebSession::Outcome WebSession::RunAction(const sim::DialogModel& dialog, const sim::UserAction& action) {
   const std::string why = CheckAction(dialog, action);
-  if (!why.empty()) return {Reply::Error(400, why), std::nullopt, nullptr};
-  return {Reply::Text(200, "application/json", R"({"ok":true})"), action, nullptr};
+  if (!why.empty()) return Outcome::Refused(400, why);
+  return Outcome::Act(action);
 }
 
 WebSession::Outcome WebSession::RunMenu(const Command& command) {
   using Kind = Command::Kind;
-  const Reply ok = Reply::Text(200, "application/json", R"({"ok":true})");
   switch (command.kind) {
     case Kind::kFilter:
       Note("");
-      return {ok, std::nullopt, [this] { Finished("\"Quillane...\"", FilterFromSeed()); }};
+      return Outcome::Then([this] { Finished("\"Quillane...\"", FilterFromSeed()); });
     case Kind::kApplyAgain:
       Note("");
-      return {ok, std::nullopt, [this] { Finished("\"Apply again\"", host_.Go()); }};
+      return Outcome::Then([this] { Finished("\"Apply again\"", host_.Go()); });
     case Kind::kAbout:
-      return {ok, std::nullopt, [this] { host_.About(); }};
+      return Outcome::Then([this] { host_.About(); });
     case Kind::kUndo:
     case Kind::kRedo:
     case Kind::kClear: {
@@ -217,27 +236,26 @@ WebSession::Outcome WebSession::RunMenu(const Command& command) {
            : command.kind == Kind::kUndo    ? std::string("undone")
            : command.kind == Kind::kRedo    ? std::string("redone")
                                             : std::string("the document was cleared"));
-      return {ok, std::nullopt, nullptr, true};
+      return Outcome::Changed();
     }
     case Kind::kSeed:
       seed_ = command.seed;
       host_.random().Seed(seed_);
       Note("seed " + std::to_string(seed_));
-      return {ok, std::nullopt, nullptr, true};
+      return Outcome::Changed();
     case Kind::kSelectSymbol:
       if (!host_.document().SelectSymbol(command.symbol))
-        return {Reply::Error(400, "the document has no symbol " + std::to_string(command.symbol)), std::nullopt,
-                nullptr};
+        return Outcome::Refused(400, "the document has no symbol " + std::to_string(command.symbol));
       ++edits_;
       Note("");
-      return {ok, std::nullopt, nullptr, true};
+      return Outcome::Changed();
     case Kind::kQuit:
       Quit();
-      return {ok, std::nullopt, nullptr};
+      return Outcome::Answer(Reply::Ok());
     case Kind::kAction:
       break;
   }
-  return {Reply::Error(400, "not a menu command"), std::nullopt, nullptr};
+  return Outcome::Refused(400, "not a menu command");
 }
 
 void WebSession::Note(const std::string& message) { message_ = sim::ValidUtf8(message); }
@@ -313,6 +331,7 @@ void WebSession::Publish() {
       pictureType = "image/svg+xml";
       std::ostringstream svg;
       sim::WriteSvg(document, svg);
+      SvgPictureSize(document, size_);
       picture = Shared(svg.str());
       pictureCount_ = document.liveArtCount();
     }
@@ -330,6 +349,7 @@ void WebSession::Publish() {
                 {"seed", std::to_string(seed_)},
                 {"filters", std::move(filters)},
                 {"dialogs", std::move(dialogs)},
+                {"formats", FormatsJson()},
                 {"message", message_},
                 {"status", lastStatus_},
                 {"document",
@@ -337,12 +357,14 @@ void WebSession::Publish() {
                   {"groups", document.liveCount(sim::ArtKind::kGroup)},
                   {"layers", document.layers().size()},
                   {"symbols", std::move(symbols)},
+                  {"symbolBounds", SymbolBoundsJson(document)},
                   {"selected", document.currentSymbol()}}},
                 {"picture",
                  {{"version", pictureVersion_},
                   {"kind", pictureKind_},
                   {"count", pictureCount_},
-                  {"frame", {frame_[0], frame_[1], frame_[2], frame_[3]}}}}};
+                  {"frame", {frame_[0], frame_[1], frame_[2], frame_[3]}},
+                  {"size", {size_[0], size_[1]}}}}};
 
   std::lock_guard lock(mutex_);
   ++version_;
@@ -360,19 +382,12 @@ void WebSession::Publish() {
 
 // --- any thread ---
 
-Reply WebSession::Post(std::function<Outcome(const sim::DialogModel* dialog)> run) {
-  auto task = std::make_shared<Task>();
-  task->run = std::move(run);
-  std::future<Reply> reply = task->reply.get_future();
-  {
-    std::lock_guard lock(mutex_);
-    if (finished_) return Reply::Error(503, "the session has ended");
-    tasks_.push_back(task);
-  }
-  wake_.notify_all();
-  if (reply.wait_for(kTaskWait) != std::future_status::ready)
+Reply WebSession::Post(Work work) {
+  std::optional<std::future<Reply>> reply = tasks_.Post(std::move(work));
+  if (!reply) return Reply::Error(503, "the session has ended");
+  if (reply->wait_for(kTaskWait) != std::future_status::ready)
     return Reply::Error(503, "the host is still busy; try again");
-  return reply.get();
+  return reply->get();
 }
 
 Reply WebSession::Claim(const std::string& client) {
@@ -428,53 +443,44 @@ Reply WebSession::SymbolImage(int64_t index) {
   return Post([this, index](const sim::DialogModel*) -> Outcome {
     const auto& symbols = host_.document().symbols();
     if (index < 0 || index >= static_cast<int64_t>(symbols.size()))
-      return {Reply::Error(404, "the document has no symbol " + std::to_string(index)), std::nullopt, nullptr};
-    return {Reply::Text(200, "image/svg+xml", SymbolSvg(symbols[static_cast<size_t>(index)])), std::nullopt,
-            nullptr};
+      return Outcome::Refused(404, "the document has no symbol " + std::to_string(index));
+    return Outcome::Answer(Reply::Text(200, "image/svg+xml", SymbolSvg(symbols[static_cast<size_t>(index)])));
   });
 }
 
 Reply WebSession::Submit(const Command& command) {
   return Post([this, command](const sim::DialogModel* dialog) -> Outcome {
     if (command.kind == Command::Kind::kAction) {
-      if (dialog == nullptr) return {Reply::Error(409, "no dialog is open"), std::nullopt, nullptr};
+      if (dialog == nullptr) return Outcome::Refused(409, "no dialog is open");
       return RunAction(*dialog, command.action);
     }
     if (dialog != nullptr && command.kind != Command::Kind::kQuit)
-      return {Reply::Error(409, "the dialog \"" + dialog->caption + "\" is open: close it first"), std::nullopt,
-              nullptr};
+      return Outcome::Refused(409, "the dialog \"" + dialog->caption + "\" is open: close it first");
     return RunMenu(command);
   });
 }
 
-Reply WebSession::Export(const std::string& format) {
+Reply WebSession::Export(const std::string& name) {
+  const OutputFormat* format = FindOutputFormat(name);
+  if (format == nullptr) {
+    std::string names;
+    for (const OutputFormat& each : OutputFormats()) names += (names.empty() ? "" : ", ") + std::string(each.name);
+    return Reply::Error(404, "no export \"" + name + "\": use " + names);
+  }
+  if (!format->writable) return Reply::Error(501, format->unwritable);
   return Post([this, format](const sim::DialogModel*) -> Outcome {
-    const sim::Document& document = host_.document();
     // The exports record the design as quillane render's do: the values
-    // the host keeps and the seed the random source was last given.
-    std::optional<sim::Design> design;
-    if (options_.designOf) design = options_.designOf(host_, seed_);
-    const sim::Design* recorded = design ? &*design : nullptr;
+    // the host keeps and the seed the random source was last given; the
+    // pictures take render's defaults.
+    const sim::Design design = DesignOf(host_, seed_, -1, nullptr);
+    std::string note, error;
     std::ostringstream out;
-    Reply reply;
-    if (format == "svg") {
-      sim::WriteSvg(document, out, recorded);
-      reply = Reply::Text(200, "image/svg+xml", out.str());
-    } else if (format == "json") {
-      sim::WriteJson(document, out, recorded);
-      reply = Reply::Text(200, "application/json", out.str());
-    } else if (format == "png") {
-      if (!options_.drawPng)
-        return {Reply::Error(501, "this build of quillane cannot write PNG images"), std::nullopt, nullptr};
-      std::string png, error;
-      if (!options_.drawPng(document, recorded, &png, &error))
-        return {Reply::Error(500, "the PNG image cannot be drawn: " + error), std::nullopt, nullptr};
-      reply = Reply::Text(200, "image/png", std::move(png));
-    } else {
-      return {Reply::Error(404, "no export \"" + format + "\": use svg, json or png"), std::nullopt, nullptr};
-    }
-    reply.fileName = "quillane." + format;
-    return {reply, std::nullopt, nullptr};
+    const sim::FileWriter writer = format->makeWriter({host_.document(), &design}, &note, &error);
+    if (!writer || !writer(out, &error))
+      return Outcome::Refused(500, std::string("the ") + format->label + " export cannot be made: " + error);
+    Reply reply = Reply::Text(200, format->contentType, out.str());
+    reply.fileName = std::string("quillane") + format->extension;
+    return Outcome::Answer(std::move(reply));
   });
 }
 
@@ -491,8 +497,7 @@ Reply WebSession::Upload(const std::string& fileName, const std::string& text) {
   if (!symbol) return Reply::Error(400, name + ": " + why);
   return Post([this, symbol = std::move(*symbol)](const sim::DialogModel* dialog) -> Outcome {
     if (dialog != nullptr)
-      return {Reply::Error(409, "the dialog \"" + dialog->caption + "\" is open: close it first"), std::nullopt,
-              nullptr};
+      return Outcome::Refused(409, "the dialog \"" + dialog->caption + "\" is open: close it first");
     sim::Document& document = host_.document();
     const uint32_t index = document.AddSymbol(symbol.name, symbol.artwork, symbol.bounds);
     document.SelectSymbol(static_cast<int32_t>(index));
@@ -501,13 +506,13 @@ Reply WebSession::Upload(const std::string& fileName, const std::string& text) {
     Note("symbol \"" + symbol.name + "\" added and selected" + (warning.empty() ? "" : "; " + warning));
     json answer = {{"symbol", index}};
     if (!warning.empty()) answer["warning"] = sim::ValidUtf8(warning);
-    return {Reply::Text(200, "application/json", JsonText(answer)), std::nullopt, nullptr, true};
+    return Outcome::Changed(Reply::Text(200, "application/json", JsonText(answer)));
   });
 }
 
 void WebSession::Quit() {
   quit_ = true;
-  wake_.notify_all();
+  tasks_.Wake();
 }
 
 }  // namespace app::dialog

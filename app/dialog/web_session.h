@@ -18,9 +18,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,8 +28,8 @@
 #include <vector>
 
 #include "app/dialog/request_checks.h"
+#include "app/dialog/task_queue.h"
 #include "app/symbols/svg_symbols.h"
-#include "sim/design.h"
 #include "sim/host.h"
 #include "sim/user_actions.h"
 
@@ -50,6 +48,8 @@ struct Reply {
   static Reply Text(int status, std::string contentType, std::string body);
   // {"error": message}
   static Reply Error(int status, const std::string& message);
+  // 200 {"ok":true}
+  static Reply Ok();
 };
 
 struct SessionOptions {
@@ -63,14 +63,6 @@ struct SessionOptions {
   // Reads an uploaded SVG file into a symbol (nothing, with the reason).
   std::function<std::optional<SymbolFile>(const std::string& name, const std::string& text, std::string* error)>
       readSymbol;
-  // The design of the host's document made with this seed, which every
-  // export records (none when not given).
-  std::function<sim::Design(sim::Host& host, uint64_t seed)> designOf;
-  // Draws the document into a PNG image, the design recorded when given
-  // (false with the reason).
-  std::function<bool(const sim::Document& document, const sim::Design* design, std::string* png,
-                     std::string* error)>
-      drawPng;
 };
 
 class WebSession : public sim::DialogDriver {
@@ -104,6 +96,8 @@ class WebSession : public sim::DialogDriver {
   // One symbol's artwork as an SVG image of its bounds.
   Reply SymbolImage(int64_t index);
   Reply Submit(const Command& command);
+  // The document in a format of the output table ("svg", "pdf", ...), the
+  // bytes quillane render writes, with the design it records.
   Reply Export(const std::string& format);
   Reply Upload(const std::string& fileName, const std::string& text);
   // Asks the session to end (Ctrl-C, or the page's Quit).
@@ -113,21 +107,31 @@ class WebSession : public sim::DialogDriver {
   bool finished() const { return finished_; }
 
  private:
+  // What a task ends with on the host thread: its reply, and what follows.
   struct Outcome {
     Reply reply;
     std::optional<sim::UserAction> action;  // the user's next action in the open dialog
     std::function<void()> then;             // work that goes on after the reply
     bool changed = false;                   // the state changed: publish it before the reply
+
+    // The reply alone.
+    static Outcome Answer(Reply reply);
+    // A refusal: {"error": message}.
+    static Outcome Refused(int status, const std::string& message);
+    // A reply after a change of the state, which is published first.
+    static Outcome Changed(Reply reply = Reply::Ok());
+    // {"ok":true}, then the action in the open dialog.
+    static Outcome Act(const sim::UserAction& action);
+    // {"ok":true}, then work that goes on after the reply.
+    static Outcome Then(std::function<void()> work);
   };
-  struct Task {
-    std::function<Outcome(const sim::DialogModel* dialog)> run;
-    std::promise<Reply> reply;
-  };
+  // A task for the host thread: what it does in the dialog open then (or none).
+  using Work = std::function<Outcome(const sim::DialogModel* dialog)>;
 
   // Waits for tasks and carries them out; in a dialog, returns the user's
   // next action (or the cancellation of a page that went away).
   std::optional<sim::UserAction> Serve(const sim::DialogModel* dialog);
-  Reply Post(std::function<Outcome(const sim::DialogModel* dialog)> run);
+  Reply Post(Work work);
   Outcome RunMenu(const Command& command);
   Outcome RunAction(const sim::DialogModel& dialog, const sim::UserAction& action);
   bool PageGone();
@@ -145,10 +149,10 @@ class WebSession : public sim::DialogDriver {
   sim::Host& host_;
   SessionOptions options_;
 
+  TaskQueue<Work, Reply> tasks_;  // the requests, for the host thread
+
   std::mutex mutex_;
-  std::condition_variable wake_;     // a task or a quit for the host thread
   std::condition_variable changed_;  // a new state for the pages waiting on one
-  std::deque<std::shared_ptr<Task>> tasks_;
   std::atomic<bool> quit_{false};
   std::atomic<bool> finished_{false};
   std::string owner_;
@@ -170,7 +174,8 @@ class WebSession : public sim::DialogDriver {
   uint64_t pictureVersion_ = 0;
   std::string pictureSignature_;
   std::string pictureKind_;
-  double frame_[4] = {0, 0, 0, 0};
+  double frame_[4] = {0, 0, 0, 0};  // the canvas's art frame
+  double size_[2] = {0, 0};         // the SVG picture's size
   size_t pictureCount_ = 0;
   std::string message_;
   std::string lastStatus_;

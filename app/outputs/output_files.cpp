@@ -30,14 +30,17 @@ bool EndsWithFolded(const std::string& text, const std::string& suffix) {
   return true;
 }
 
-const char* KindText(OutputKind kind) {
-  switch (kind) {
-    case OutputKind::kSvg: return "an SVG picture";
-    case OutputKind::kPng: return "a PNG image";
-    case OutputKind::kPdf: return "a PDF document";
-    case OutputKind::kJson: return "a JSON document";
+// The formats that may go to standard output, as messages name them:
+// "the SVG picture (-o -)".
+std::string StandardOutputFormats() {
+  std::string text;
+  for (const OutputFormat& format : OutputFormats()) {
+    if (!format.toStandardOutput) continue;
+    // "an SVG picture" -> "the SVG picture"
+    const std::string what = format.what;
+    text += (text.empty() ? "" : " or ") + ("the " + what.substr(what.find(' ') + 1)) + " (" + format.option + " -)";
   }
-  return "";
+  return text;
 }
 
 // Whether a file can be made in the output's folder: made and removed again.
@@ -71,24 +74,26 @@ bool FolderTakesFiles(const std::string& path, std::string* reason) {
 
 }  // namespace
 
-const char* ExtensionOf(OutputKind kind) {
-  switch (kind) {
-    case OutputKind::kSvg: return ".svg";
-    case OutputKind::kPng: return ".png";
-    case OutputKind::kPdf: return ".pdf";
-    case OutputKind::kJson: return ".json";
-  }
-  return "";
+std::vector<PlannedOutput> PlannedOutputs(const OutputPaths& paths) {
+  std::vector<PlannedOutput> outputs;
+  const std::span<const OutputFormat> formats = OutputFormats();
+  for (size_t i = 0; i < formats.size(); ++i) outputs.push_back({&formats[i], paths[i]});
+  return outputs;
 }
 
 bool CheckOutputs(const std::vector<PlannedOutput>& outputs, std::string* error) {
   std::set<fs::path> seen;
   for (const PlannedOutput& output : outputs) {
     if (output.path.empty()) continue;
-    const std::string named = output.option + " " + output.path;
+    const OutputFormat& format = *output.format;
+    const std::string named = std::string(format.option) + " " + output.path;
+    if (!format.writable) {
+      *error = std::string(format.option) + ": " + format.unwritable;
+      return false;
+    }
     if (output.path == kStandardOutput) {
-      if (output.kind != OutputKind::kSvg) {
-        *error = named + ": only the SVG picture (-o -) can go to standard output";
+      if (!format.toStandardOutput) {
+        *error = named + ": only " + StandardOutputFormats() + " can go to standard output";
         return false;
       }
       if (!seen.insert(kStandardOutput).second) {
@@ -102,9 +107,8 @@ bool CheckOutputs(const std::vector<PlannedOutput>& outputs, std::string* error)
       *error = named + ": cannot write " + output.path + ": it is a folder";
       return false;
     }
-    const char* extension = ExtensionOf(output.kind);
-    if (!EndsWithFolded(output.path, extension)) {
-      *error = named + ": the file is " + KindText(output.kind) + ", so its name must end in " + extension;
+    if (!EndsWithFolded(output.path, format.extension)) {
+      *error = named + ": the file is " + format.what + ", so its name must end in " + format.extension;
       return false;
     }
     if (!seen.insert(fs::absolute(output.path).lexically_normal()).second) {

@@ -5,27 +5,25 @@
 #include <string>
 #include <vector>
 
+#include "app/outputs/output_formats.h"
+
 namespace app {
 
-// What an output holds, which its name's extension must say.
-enum class OutputKind { kSvg, kPng, kPdf, kJson };
-
-// The extension an output of this kind ends in: ".svg", ".png", ".pdf", ".json".
-const char* ExtensionOf(OutputKind kind);
-
-// An output the command was asked for: the option that named it, its path
-// ("-": standard output, for an SVG) and its kind.
+// An output the command was asked for: its format (whose option named it)
+// and its path ("-": standard output, for a format that may go there).
 struct PlannedOutput {
-  std::string option;  // "-o", "--json", "--png", ...
-  std::string path;    // empty: the option was not given
-  OutputKind kind;
+  const OutputFormat* format;
+  std::string path;  // empty: the option was not given
 };
 
-// Checks every output before the work that fills it: its name ends in its
-// kind's extension (in any case), it is no folder, its folder exists and a
-// file can be made in it, no path is named twice, and only an SVG goes to
-// standard output. False with a message naming the option and the path
-// for the first that fails.
+// Every format's output, in the order of OutputFormats(), also those not given.
+std::vector<PlannedOutput> PlannedOutputs(const OutputPaths& paths);
+
+// Checks every output before the work that fills it: this build writes its
+// format, its name ends in its format's extension (in any case), it is no
+// folder, its folder exists and a file can be made in it, no path is named
+// twice, and only a format that may goes to standard output. False with a
+// message naming the option and the path for the first that fails.
 bool CheckOutputs(const std::vector<PlannedOutput>& outputs, std::string* error);
 
 }  // namespace app

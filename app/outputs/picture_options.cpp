@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <iostream>
-#include <memory>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -15,9 +14,6 @@
 #if QUILLANE_HAVE_PICTURES
 #include "app/outputs/picture/colour.h"
 #include "app/outputs/picture/page_geometry.h"
-#include "app/outputs/picture/pdf_writer.h"
-#include "app/outputs/picture/png_writer.h"
-#include "app/outputs/picture/progress.h"
 #endif
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -29,28 +25,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libcairo.so\
 
 namespace app {
 
-#if QUILLANE_HAVE_PICTURES
-const bool kCanDrawPictures = true;
-#else
-const bool kCanDrawPictures = false;
-#endif
-
-namespace {
-constexpr const char* kNoPictures =
-    "this build of quillane cannot write PNG images or PDF pages (it was built without librsvg and cairo)";
-}  // namespace
-
 void AddPictureOptions(CLI::App& command, PictureOptions& options) {
-  command
-      .add_option("--png", options.png,
-                  kCanDrawPictures ? "Also write the picture as a PNG image to FILE (transparent unless --background)"
-                                   : "PNG images: not in this build (it was built without librsvg)")
-      ->type_name("FILE");
-  command
-      .add_option("--pdf", options.pdf,
-                  kCanDrawPictures ? "Also write the picture as a PDF page to FILE, in points"
-                                   : "PDF pages: not in this build (it was built without librsvg)")
-      ->type_name("FILE");
   command
       .add_option("--background", options.background,
                   "Fill the PNG and PDF pictures with COLOR: white, #rrggbb, #rrggbbaa (default: transparent)")
@@ -94,10 +69,6 @@ void AddPictureOptions(CLI::App& command, PictureOptions& options) {
 }
 
 bool CheckPictureOptions(const PictureOptions& options, std::string* error) {
-  if ((!options.png.empty() || !options.pdf.empty()) && !kCanDrawPictures) {
-    *error = std::string(options.png.empty() ? "--pdf: " : "--png: ") + kNoPictures;
-    return false;
-  }
 #if QUILLANE_HAVE_PICTURES
   if (!options.background.empty() && !picture::ParseColour(options.background)) {
     *error = "--background: '" + options.background + "' is not a colour: give " + picture::kColourHelp;
@@ -112,69 +83,12 @@ bool CheckPictureOptions(const PictureOptions& options, std::string* error) {
     *error = "--orientation: " + *error;
     return false;
   }
-#endif
-  return true;
-}
-
-bool AddPictureOutputs(const PictureOptions& options, const sim::Document& document, const sim::Design* design,
-                       std::ostream* progress, std::vector<sim::WholeFile>* outputs, std::string* error) {
-  if (options.png.empty() && options.pdf.empty()) return true;
-  if (!CheckPictureOptions(options, error)) return false;
-#if QUILLANE_HAVE_PICTURES
-  picture::Colour background;
-  if (!options.background.empty()) background = *picture::ParseColour(options.background);
-  picture::PageChoice choice;
-  if (!picture::ParsePageSize(options.page, &choice, error) ||
-      !picture::ParseOrientation(options.orientation, &choice, error))
-    return false;
-  if (!options.png.empty()) {
-    picture::PngOptions png;
-    png.width = options.pngWidth;
-    png.dpi = options.dpi;
-    png.background = background;
-    png.page = choice;
-    picture::Progress shown(progress, "quillane render: PNG image");
-    auto bytes = std::make_shared<std::string>();
-    if (!picture::DrawPng(document, png, design, shown, bytes.get(), error)) {
-      *error = "--png: " + *error;
-      return false;
-    }
-    outputs->push_back({options.png, [bytes](std::ostream& out, std::string*) { return !!(out << *bytes); }});
-  }
-  if (!options.pdf.empty()) {
-    // Checked now, so that a page the PDF cannot hold fails before any file is written.
-    picture::Page page;
-    choice.largestSide = picture::kLargestPdfSide;
-    std::string note;
-    if (!picture::PageOf(document, choice, &page, &note, error)) {
-      *error = "--pdf: " + *error;
-      return false;
-    }
-    if (!note.empty()) std::cerr << "quillane render: --pdf: " << note << "\n";
-    outputs->push_back({options.pdf, [&document, page, design, background, progress](std::ostream& out, std::string* why) {
-                          picture::Progress shown(progress, "quillane render: PDF page");
-                          return picture::WritePdf(document, page, background, design, shown, out, why);
-                        }});
-  }
-  return true;
 #else
-  (void)document, (void)design, (void)progress, (void)outputs;
-  return false;
+  (void)options, (void)error;  // nothing to check: the pictures are refused with their outputs
 #endif
+  return true;
 }
 
 std::ostream* ProgressTerminal() { return QUILLANE_ISATTY(2) ? &std::cerr : nullptr; }
-
-bool DrawDocumentPng(const sim::Document& document, const sim::Design* design, std::string* png,
-                     std::string* error) {
-#if QUILLANE_HAVE_PICTURES
-  picture::Progress quiet(nullptr, "");
-  return picture::DrawPng(document, picture::PngOptions{}, design, quiet, png, error);
-#else
-  (void)document, (void)design, (void)png;
-  *error = kNoPictures;
-  return false;
-#endif
-}
 
 }  // namespace app

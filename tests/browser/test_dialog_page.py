@@ -221,3 +221,71 @@ def test_edit_menu_walks_the_uses_of_the_filter(start_server, browser):
     page.wait(lambda d: page.find("[data-role=status]").text == "nothing to undo",
               message="an undo with nothing to undo did not say so")
     assert page.art_count() == 0
+
+
+def test_file_menu_lists_the_formats_and_exports_the_pdf_render_writes(start_server, browser, tmp_path):
+    """The File menu's exports come from the host's formats, PDF among them;
+    Export PDF downloads the bytes `render --pdf` writes for the same design."""
+    import subprocess
+    from conftest import QUILLANE
+    page = browser(start_server("--seed", "1"))
+    page.find('[data-menu="file"]').click()
+    entries = page.find_all('[data-role=export-list] [data-command]')
+    assert [(e.get_attribute("data-command"), e.text) for e in entries] == [
+        ("export-svg", "Export SVG"), ("export-png", "Export PNG"), ("export-pdf", "Export PDF"),
+        ("export-json", "Export JSON")]
+    assert [f["name"] for f in page.state()["formats"]] == ["svg", "png", "pdf", "json"]
+    page.find('[data-menu="file"]').click()
+    seed = page.find("[data-role=seed]")
+    seed.clear()
+    seed.send_keys("7")
+    page.find('[data-command="seed"]').click()
+    page.wait(lambda d: page.state()["seed"] == "7")
+    page.open_filter()
+    page.type_value(15, 30)  # jitter angle: the seed shows in the art
+    page.type_value(4, 40)
+    page.wait_art_count(40)
+    page.click_item(1)
+    page.wait_no_dialog()
+    page.wait_art_count(40)
+    pdf = tmp_path / "render.pdf"
+    subprocess.run([QUILLANE, "render", "--set", "jitter-angle=30", "--set", "symbols=40", "--seed", "7", "-o", str(tmp_path / "render.svg"), "--pdf", str(pdf)],
+                   check=True, capture_output=True)
+    exported = page.download("export-pdf", "quillane.pdf")
+    assert exported[:5] == b"%PDF-"
+    assert exported == pdf.read_bytes()
+    # The export is the design: the SVG it goes with renders it again.
+    svg = page.download("export-svg", "quillane.svg")
+    assert svg == (tmp_path / "render.svg").read_bytes()
+
+
+def test_canvas_places_each_symbol_by_its_bounds_and_fetches_it_once(start_server, browser):
+    """On the canvas the art fills the frame the server sends, centred in the
+    view as the frame is (a symbol placed off its centre would shift the art
+    to one side); each symbol's image is fetched once."""
+    page = browser(start_server("--seed", "1", "--canvas-threshold", "5"))
+    page.open_filter()
+    page.type_value(4, 7)  # circle, square, ..., circle: the row ends touch their bounds
+    page.wait_art_count(7)
+    page.click_item(1)
+    page.wait_no_dialog()
+    page.wait(lambda d: page.find("[data-role=canvas]").is_displayed(), message="the canvas is not shown")
+    page.wait_quiet()
+    margins = page.driver.execute_script("""
+        const canvas = document.querySelector('[data-role=canvas]');
+        const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        let left = canvas.width, right = -1, top = canvas.height, bottom = -1;
+        for (let y = 0; y < canvas.height; y++)
+          for (let x = 0; x < canvas.width; x++)
+            if (data[(y * canvas.width + x) * 4 + 3] > 128) {
+              left = Math.min(left, x); right = Math.max(right, x);
+              top = Math.min(top, y); bottom = Math.max(bottom, y);
+            }
+        return [left, canvas.width - 1 - right, top, canvas.height - 1 - bottom];""")
+    left, right, top, bottom = margins
+    assert left > 10 and top > 10, margins
+    assert abs(left - right) <= 3 and abs(top - bottom) <= 3, margins
+    fetched = page.driver.execute_script(
+        "return performance.getEntriesByType('resource').map(e => new URL(e.name).pathname)"
+        ".filter(p => p.startsWith('/api/symbol/'))")
+    assert sorted(fetched) == ["/api/symbol/%d" % i for i in range(6)]

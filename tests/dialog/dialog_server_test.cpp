@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <sstream>
 #include <thread>
 
 #include "app/dialog/page_state.h"
 #include "app/dialog/request_checks.h"
 #include "app/dialog/web_server.h"
 #include "app/dialog/web_session.h"
+#include "app/outputs/design_record.h"
+#include "app/outputs/output_formats.h"
 
 namespace app::dialog {
 namespace {
@@ -73,8 +77,26 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"IndexPastTheLargest", R"({"action":"select","item":52,"index":4294967295})",
                     "select: \"index\" must be an entry's index, a whole number from 0"},
         CommandCase{"SeedNegative", R"({"menu":"seed","seed":-3})",
+                    "seed: \"seed\" must be a whole number from 0 to 9223372036854775807"},
+        CommandCase{"SeedLargestAsDigits", R"({"menu":"seed","seed":"9223372036854775807"})", ""},
+        CommandCase{"SeedPastTheLargest", R"({"menu":"seed","seed":9223372036854775808})",
+                    "seed: \"seed\" must be a whole number from 0 to 9223372036854775807"},
+        CommandCase{"SeedDigitsPastTheLargest", R"({"menu":"seed","seed":"9223372036854775808"})",
+                    "seed: \"seed\" must be a whole number from 0 to 9223372036854775807"},
+        CommandCase{"SeedTextNotDigits", R"({"menu":"seed","seed":"-1"})",
                     "seed: \"seed\" must be a whole number from 0 to 9223372036854775807"}),
     [](const testing::TestParamInfo<CommandCase>& tested) { return tested.param.name; });
+
+// The page sends a seed as its digits: past 2^53 a number would be rounded.
+TEST(ParseCommandSeedTest, DigitsComeThroughExactly) {
+  std::string error;
+  for (const char* body : {R"({"menu":"seed","seed":"9223372036854775807"})",
+                           R"({"menu":"seed","seed":9223372036854775807})"}) {
+    const auto command = ParseCommand(body, &error);
+    ASSERT_TRUE(command.has_value()) << error;
+    EXPECT_EQ(command->seed, 9223372036854775807u) << body;
+  }
+}
 
 TEST(HostHeaderTest, OnlyLoopbackNamesWithThePort) {
   EXPECT_TRUE(HostHeaderAllowed("127.0.0.1:8080", 8080));
@@ -243,6 +265,74 @@ TEST_F(DialogServerTest, UploadsAreCappedAndCheckedAsSymbols) {
   // This session reads no SVG files: it was given no reader.
   const auto result = client_->Post("/api/symbols?name=a.svg", Headers(), "<svg/>", "image/svg+xml");
   EXPECT_EQ(result->status, 501);
+}
+
+// The page is ES modules: the page names page.js, and every module one of
+// them imports is served (compiled into the command) as JavaScript, with
+// the token, so that the browser runs it.
+TEST_F(DialogServerTest, ServesEveryModuleThePageImports) {
+  const auto page = client_->Get(("/?token=" + token_).c_str());
+  ASSERT_EQ(page->status, 200);
+  EXPECT_NE(page->body.find("<script type=\"module\" src=\"page.js?token=" + token_ + "\">"), std::string::npos);
+  std::vector<std::string> pending = {"page.js"}, served;
+  while (!pending.empty()) {
+    const std::string name = pending.back();
+    pending.pop_back();
+    if (std::find(served.begin(), served.end(), name) != served.end()) continue;
+    served.push_back(name);
+    const auto module = client_->Get(("/" + name + "?token=" + token_).c_str());
+    ASSERT_EQ(module->status, 200) << name;
+    EXPECT_EQ(module->get_header_value("Content-Type"), "text/javascript; charset=utf-8") << name;
+    // import ... from './NAME.js?token=T';
+    const std::string from = "from './";
+    for (size_t at = module->body.find(from); at != std::string::npos; at = module->body.find(from, at + 1)) {
+      const size_t begin = at + from.size(), end = module->body.find('\'', begin);
+      const std::string specifier = module->body.substr(begin, end - begin);
+      const size_t query = specifier.find('?');
+      EXPECT_EQ(specifier.substr(query), "?token=" + token_) << name << " imports " << specifier;
+      pending.push_back(specifier.substr(0, query));
+    }
+  }
+  EXPECT_GE(served.size(), 5u);
+}
+
+// The exports are the formats of the output table: each one's bytes and
+// content type; another name is refused with the names there are.
+TEST_F(DialogServerTest, ExportsEveryFormatOfTheTable) {
+  ASSERT_EQ(client_->Post("/api/claim", Headers(), "", "text/plain")->status, 200);
+  // The filter with its dialog's values, OK: a document with art.
+  ASSERT_EQ(Command(R"({"menu":"filter"})")->status, 200);
+  ASSERT_EQ(Settled()["dialogs"].size(), 1u);
+  ASSERT_EQ(Command(R"({"action":"click","item":1})")->status, 200);
+  const json state = Settled();
+  ASSERT_EQ(state["document"]["instances"], 10);
+  const json formats = state["formats"];
+  ASSERT_EQ(formats.size(), OutputFormats().size());
+  for (const OutputFormat& format : OutputFormats()) {
+    SCOPED_TRACE(format.name);
+    const auto listed = std::find_if(formats.begin(), formats.end(),
+                                     [&](const json& entry) { return entry["name"] == format.name; });
+    ASSERT_NE(listed, formats.end());
+    EXPECT_EQ((*listed)["writable"], format.writable);
+    const auto result = client_->Get(("/api/export/" + std::string(format.name)).c_str(), Headers());
+    if (!format.writable) {
+      EXPECT_EQ(result->status, 501);
+      continue;
+    }
+    ASSERT_EQ(result->status, 200) << result->body;
+    EXPECT_EQ(result->get_header_value("Content-Type"), format.contentType);
+    EXPECT_EQ(result->get_header_value("Content-Disposition"),
+              std::string("attachment; filename=\"quillane") + format.extension + "\"");
+    std::ostringstream expected;
+    const sim::Design design = DesignOf(host_, 1, -1, nullptr);
+    std::string note, error;
+    const sim::FileWriter writer = format.makeWriter({host_.document(), &design}, &note, &error);
+    ASSERT_TRUE(writer && writer(expected, &error)) << error;
+    EXPECT_EQ(result->body, expected.str());
+  }
+  const auto unknown = client_->Get("/api/export/tiff", Headers());
+  EXPECT_EQ(unknown->status, 404);
+  EXPECT_EQ(ErrorOf(unknown), "no export \"tiff\": use svg, png, pdf, json");
 }
 
 TEST_F(DialogServerTest, QuitEndsTheSession) {

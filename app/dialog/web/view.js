@@ -1,0 +1,149 @@
+// The view: the document's picture, zoomed (wheel, buttons) and panned
+// (drag). Small documents are the SVG picture shown as an image; large
+// ones are drawn on the canvas (canvas.js).
+
+import { cancelDrawing, drawArt, sizesOf } from './canvas.js?token={{TOKEN}}';
+
+const role = (name) => document.querySelector(`[data-role="${name}"]`);
+
+const viewElement = role('view');
+const img = role('picture');
+const canvas = role('canvas');
+// Content (the picture's own units, y down) to screen: x' = scale * x + x0.
+const view = { scale: 1, x: 0, y: 0, user: false };
+// What is shown: {kind: 'svg', width, height} or {kind: 'canvas', data,
+// frame, names, sizes}.
+let picture = null;
+
+function contentSize() {
+  if (!picture) return { width: 1, height: 1 };
+  if (picture.kind === 'svg') return { width: picture.width, height: picture.height };
+  const [left, bottom, right, top] = picture.frame;
+  return { width: Math.max(right - left, 1), height: Math.max(top - bottom, 1) };
+}
+
+function fitView() {
+  const { width, height } = contentSize();
+  const box = viewElement.getBoundingClientRect();
+  const scale = Math.min(box.width / width, box.height / height) * 0.94;
+  view.scale = scale > 0 && Number.isFinite(scale) ? scale : 1;
+  view.x = (box.width - width * view.scale) / 2;
+  view.y = (box.height - height * view.scale) / 2;
+}
+
+export function fit() {
+  view.user = false;
+  fitView();
+  redraw();
+}
+
+export function zoomAt(factor, cx, cy) {
+  const box = viewElement.getBoundingClientRect();
+  if (cx === undefined) { cx = box.width / 2; cy = box.height / 2; }
+  view.x = cx - (cx - view.x) * factor;
+  view.y = cy - (cy - view.y) * factor;
+  view.scale *= factor;
+  view.user = true;
+  redraw();
+}
+
+viewElement.addEventListener('wheel', (event) => {
+  event.preventDefault();
+  const box = viewElement.getBoundingClientRect();
+  zoomAt(event.deltaY < 0 ? 1.15 : 1 / 1.15, event.clientX - box.left, event.clientY - box.top);
+}, { passive: false });
+let drag = null;
+viewElement.addEventListener('pointerdown', (event) => {
+  drag = { x: event.clientX, y: event.clientY, vx: view.x, vy: view.y };
+  viewElement.classList.add('dragging');
+  viewElement.setPointerCapture(event.pointerId);
+});
+viewElement.addEventListener('pointermove', (event) => {
+  if (!drag) return;
+  view.x = drag.vx + event.clientX - drag.x;
+  view.y = drag.vy + event.clientY - drag.y;
+  view.user = true;
+  placeImage();
+});
+const endDrag = () => {
+  if (!drag) return;
+  drag = null;
+  viewElement.classList.remove('dragging');
+  if (picture?.kind === 'canvas') redraw();
+};
+viewElement.addEventListener('pointerup', endDrag);
+viewElement.addEventListener('pointercancel', endDrag);
+window.addEventListener('resize', () => { if (!view.user) fitView(); redraw(); });
+
+function placeImage() {
+  if (picture?.kind === 'svg') {
+    img.style.transform = `translate(${view.x}px, ${view.y}px) scale(${view.scale})`;
+  } else if (picture?.kind === 'canvas') {
+    // While dragging, move the last drawing; it is drawn again at the end.
+    const shift = canvas.drawnAt;
+    if (shift) canvas.style.transform = `translate(${view.x - shift.x}px, ${view.y - shift.y}px)`;
+  }
+}
+
+function redraw() {
+  if (!picture) return Promise.resolve();
+  if (picture.kind === 'svg') {
+    placeImage();
+    return Promise.resolve();
+  }
+  return drawArt(canvas, picture, view, viewElement);
+}
+
+// Round trips, from a change sent to the picture drawn (read by the
+// benchmark): {ms, count, answerMs, drawMs}.
+window.quillaneTimings = [];
+let pendingChange = null;
+
+// Notes that the person changed something: the next picture shown counts
+// the round trip.
+export function noteChange() { pendingChange = { start: performance.now() }; }
+
+// Shows a picture that came with a state: meta is the state's picture
+// entry, names and bounds the document's symbols, and the picture's bytes
+// start at offset in buffer; received is when they came.
+let showing = Promise.resolve();
+let latestPicture = 0;
+export function showPicture(meta, names, bounds, buffer, offset, received) {
+  latestPicture = meta.version;
+  cancelDrawing();  // a drawing in progress gives way
+  showing = showing.then(async () => {
+    if (meta.version !== latestPicture) return;
+    const drawStart = performance.now();
+    if (meta.kind === 'svg') {
+      const url = URL.createObjectURL(new Blob([new Uint8Array(buffer, offset)], { type: 'image/svg+xml' }));
+      const next = new Image();
+      next.src = url;
+      await next.decode().catch(() => {});
+      const old = img.src;
+      img.src = url;
+      if (old.startsWith('blob:')) URL.revokeObjectURL(old);
+      // The picture's size is in points: shown at one pixel per point.
+      const [width, height] = meta.size;
+      picture = { kind: 'svg', width, height };
+      img.style.width = `${width}px`;
+      img.style.height = `${height}px`;
+    } else {
+      const data = new Float32Array(buffer, offset, (buffer.byteLength - offset) >> 2);
+      picture = { kind: 'canvas', data, frame: meta.frame, names, sizes: sizesOf(bounds) };
+    }
+    if (!view.user) fitView();
+    const drawn = await redraw();
+    if (drawn === false) return;  // a newer picture took over
+    img.hidden = picture.kind !== 'svg';
+    canvas.hidden = picture.kind !== 'canvas';
+    if (pendingChange) {
+      const now = performance.now();
+      window.quillaneTimings.push({
+        ms: now - pendingChange.start, count: meta.count,
+        answerMs: received - pendingChange.start, drawMs: now - drawStart,
+      });
+      pendingChange = null;
+    }
+  });
+  return showing;
+}
