@@ -160,6 +160,11 @@ void NoteError(void* context, xmlErrorPtr error) {
     notes->firstError.pop_back();
   notes->firstErrorLine = error->line;
   notes->firstErrorCode = error->code;
+  // The file is refused at its first error: nothing after it is read. (After
+  // an error libxml2 would go on through the file, expanding entities in
+  // attribute values that nothing counts; a crafted file kept it busy for
+  // seconds.)
+  xmlStopParser(parser);
 }
 
 struct ParserFree {
