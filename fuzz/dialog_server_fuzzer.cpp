@@ -40,7 +40,7 @@ struct Session {
         *why = "empty";
         return std::nullopt;
       }
-      return app::SymbolFile{name, "<rect width=\"1\" height=\"1\"/>", {0, 0, 1, 1}};
+      return app::SymbolFile{name, "<rect width=\"1\" height=\"1\"/>", {0, 0, 1, 1}, {}};
     };
     session = std::make_unique<app::dialog::WebSession>(host, options);
     std::thread([this] { session->Run(); }).detach();
