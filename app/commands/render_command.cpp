@@ -18,6 +18,7 @@
 #include "sim/default_document.h"
 #include "sim/export_json.h"
 #include "sim/export_svg.h"
+#include "sim/interrupts.h"
 #include "sim/script.h"
 #include "sim/status_text.h"
 #include "sim/whole_files.h"
@@ -142,6 +143,8 @@ std::string Plural(size_t count, const char* one, const char* many) {
 }
 
 int Render(RenderOptions& options) {
+  // Ctrl-C or SIGTERM leaves no staging file behind.
+  sim::EndOnInterrupt();
   // Everything the user typed is checked before the host starts.
   std::string error;
   if (!CheckPictureOptions(options.pictures, &error)) return Fail(error);
