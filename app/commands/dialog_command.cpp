@@ -99,6 +99,7 @@ int RunDialog(DialogOptions& options) {
   server.Stop();
   serving.join();
   watching.join();
+  sim::EndOnInterrupt();  // from now on a signal ends the process at once
   WarnAboutLeftovers(*host, kCommand);
   std::cerr << "quillane " << kCommand << ": session ended\n";
   const int signal = interrupted.load();
