@@ -3,10 +3,13 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string_view>
+
+#if !defined(__wasi__)
+#include <filesystem>
+#endif
 
 #include "app/session/option_text.h"
 #include "record/param_block.h"
@@ -199,11 +202,13 @@ std::optional<sim::Design> ParseDesign(const std::string& name, const std::strin
 }
 
 std::optional<sim::Design> ReadDesignFile(const std::string& path, std::string* error) {
+#if !defined(__wasi__)  // the browser's build has no file system
   std::error_code code;
   if (std::filesystem::is_directory(path, code)) {
     *error = path + ": cannot be read: it is a folder";
     return std::nullopt;
   }
+#endif
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     *error = path + ": cannot be read: " + std::strerror(errno);
