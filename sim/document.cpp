@@ -37,6 +37,9 @@ bool Decode(const void* handle, HandleTag tag, uint32_t* index) {
 }  // namespace
 
 void ArtPool::AddBlock() {
+  // Room for the block's entry first, so that no block is lost when memory
+  // runs out there.
+  if (blocks_.size() == blocks_.capacity()) blocks_.reserve(blocks_.size() * 2 + 1);
   // Left uninitialised: every record is written before it is read. The
   // block is aligned to its size and, on Linux, offered to transparent huge
   // pages: touching it then costs one fault instead of 512.
@@ -288,12 +291,15 @@ void Document::MarkDirty(uint32_t layer, uint32_t position) {
 
 void Document::Append(uint32_t layer, uint32_t art) {
   std::vector<ArtRun>& runs = layers_[layer].runs;
-  if (!runs.empty() && runs.back().first + runs.back().count == art) {
+  // Marked first: when memory runs out in either step, the order is as it
+  // was (a run marked as changed that did not is only drawn again).
+  const bool extends = !runs.empty() && runs.back().first + runs.back().count == art;
+  MarkDirty(layer, static_cast<uint32_t>(extends ? runs.size() - 1 : runs.size()));
+  if (extends) {
     ++runs.back().count;
   } else {
     runs.push_back({art, 1});
   }
-  MarkDirty(layer, static_cast<uint32_t>(runs.size() - 1));
 }
 
 void Document::UndoChanges() {
@@ -337,8 +343,15 @@ Status Document::NewInstance(uint32_t symbol, RealPoint center, uint32_t* art) {
   if (receivingLayer_ >= layers_.size()) return kNoLayer;
   if (art_.size() > kMaxIndex || art_.size() >= artLimit_) return kMemoryFull;
   const uint32_t index = static_cast<uint32_t>(art_.size());
-  art_.Add(TranslationMatrix(center.h, center.v), symbol, static_cast<uint16_t>(receivingLayer_), ArtKind::kInstance);
-  Append(receivingLayer_, index);
+  const bool made = MadeInMemory([&] {
+    art_.Add(TranslationMatrix(center.h, center.v), symbol, static_cast<uint16_t>(receivingLayer_),
+             ArtKind::kInstance);
+    Append(receivingLayer_, index);
+  });
+  if (!made) {
+    art_.Truncate(index);
+    return kMemoryFull;
+  }
   ++liveArt_;
   *art = index;
   return kNoError;
@@ -356,19 +369,27 @@ Status Document::BreakLink(uint32_t instance, uint32_t* group) {
   if (r == 0) return kBadHandle;  // a live instance is always in its layer
   const size_t position = r - 1;
   const uint32_t index = static_cast<uint32_t>(art_.size());
-  art_.Add(art_.matrix(instance), art_.symbol(instance), layer, ArtKind::kGroup);
   // The plain art goes just behind the instance: the instance's run splits
-  // into the part before it, the plain art, and the rest from the instance on.
-  const ArtRun run = runs[position];
-  const uint32_t before = instance - run.first;
-  if (before == 0) {
-    runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(position), ArtRun{index, 1});
-  } else {
-    runs[position].count = before;
-    const ArtRun split[2] = {{index, 1}, {instance, run.count - before}};
-    runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(position) + 1, split, split + 2);
+  // into the part before it, the plain art, and the rest from the instance
+  // on. Each step that may run out of memory comes before the order
+  // changes; then the art made is taken back.
+  const bool made = MadeInMemory([&] {
+    art_.Add(art_.matrix(instance), art_.symbol(instance), layer, ArtKind::kGroup);
+    MarkDirty(layer, static_cast<uint32_t>(position));
+    const ArtRun run = runs[position];
+    const uint32_t before = instance - run.first;
+    if (before == 0) {
+      runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(position), ArtRun{index, 1});
+    } else {
+      const ArtRun split[2] = {{index, 1}, {instance, run.count - before}};
+      runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(position) + 1, split, split + 2);
+      runs[position].count = before;
+    }
+  });
+  if (!made) {
+    art_.Truncate(index);
+    return kMemoryFull;
   }
-  MarkDirty(layer, static_cast<uint32_t>(position));
   ++liveArt_;
   *group = index;
   return kNoError;
@@ -393,8 +414,9 @@ Status Document::Dispose(uint32_t art) {
 }
 
 Status Document::InsertLayerOnTop(uint32_t* layer) {
-  const int32_t index = AddLayer("Layer " + std::to_string(layers_.size() + 1));
-  if (index < 0) return kMemoryFull;
+  int32_t index = -1;
+  if (!MadeInMemory([&] { index = AddLayer("Layer " + std::to_string(layers_.size() + 1)); }) || index < 0)
+    return kMemoryFull;
   receivingLayer_ = static_cast<uint32_t>(index);
   *layer = receivingLayer_;
   return kNoError;

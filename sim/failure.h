@@ -6,9 +6,29 @@
 // memory runs out.
 #pragma once
 
+#include <new>
+
 namespace sim {
 
 [[noreturn]] void FailOutOfMemory();
 [[noreturn]] void FailLength(const char* what);
+
+// Runs make; false when memory ran out in it (std::bad_alloc), for a host
+// call that answers out of memory then. In a build without exceptions it
+// is always true: memory running out ends the program there.
+template <class Make>
+bool MadeInMemory(Make&& make) {
+#if defined(__cpp_exceptions)
+  try {
+    make();
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+#else
+  make();
+  return true;
+#endif
+}
 
 }  // namespace sim

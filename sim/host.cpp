@@ -1,8 +1,10 @@
 #include "sim/host.h"
 
 #include <cstring>
+#include <memory>
 
 #include "sim/default_document.h"
+#include "sim/failure.h"
 #include "sim/status_text.h"
 #include "sim/suites/registry.h"
 
@@ -202,10 +204,13 @@ Status Host::AllocateBlock(uint32_t size, const char* name, void** block) {
   if (status == kNoError) {
     // Fresh memory is not cleared: fill it with a pattern that no handle
     // or count would hold, so that reading an unwritten field shows.
-    char* memory = new char[size ? size : 1];
-    std::memset(memory, 0xCD, size);
-    blocks_[memory] = Block{size, name ? name : ""};
-    *block = memory;
+    const bool made = MadeInMemory([&] {
+      auto memory = std::make_unique<char[]>(size ? size : 1);
+      std::memset(memory.get(), 0xCD, size);
+      blocks_[memory.get()] = Block{size, name ? name : ""};
+      *block = memory.release();
+    });
+    if (!made) status = kMemoryFull;
   }
   if (tracing()) Trace("AllocateBlock " + std::to_string(size) + " " + Quote(name ? name : "") + " -> " + FormatStatus(status));
   return status;
@@ -231,11 +236,15 @@ Status Host::FreeBlock(void* block) {
 Status Host::NewHandle(uint32_t size, MemoryHandle* handle) {
   Status status = Enter(Op::NewHandle);
   if (status == kNoError) {
-    auto memory = std::make_unique<char[]>(size ? size : 1);
-    std::memset(memory.get(), 0xCD, size);
-    handleMasters_.push_back(memory.get());
-    handleBlocks_.push_back(std::move(memory));
-    *handle = &handleMasters_.back();
+    const bool made = MadeInMemory([&] {
+      auto memory = std::make_unique<char[]>(size ? size : 1);
+      std::memset(memory.get(), 0xCD, size);
+      if (handleBlocks_.size() == handleBlocks_.capacity()) handleBlocks_.reserve(handleBlocks_.size() * 2 + 1);
+      handleMasters_.push_back(memory.get());
+      handleBlocks_.push_back(std::move(memory));  // cannot fail: room was made
+      *handle = &handleMasters_.back();
+    });
+    if (!made) status = kMemoryFull;
   }
   if (tracing()) Trace("NewHandle " + std::to_string(size) + " -> " + FormatStatus(status));
   return status;

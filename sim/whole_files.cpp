@@ -1,5 +1,7 @@
 #include "sim/whole_files.h"
 
+#include "sim/interrupts.h"
+
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -103,18 +105,30 @@ int CreateStagingFile(const std::string& path, std::string* staging) {
     char suffix[24];
     std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
     const std::string name = path + ".partial-" + suffix;
+    // Recorded before it exists, so that an interrupt removes it whenever it comes.
+    if (!RecordStagingFile(name)) return -1;
 #if defined(_WIN32)
     const int fd = _open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
 #else
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 #endif
     if (fd >= 0) {
+      NoteStagingDescriptor(name, fd);
       *staging = name;
       return fd;
     }
-    if (errno != EEXIST) return -1;
+    const int reason = errno;
+    ForgetStagingFile(name);
+    errno = reason;
+    if (reason != EEXIST) return -1;
   }
   return -1;
+}
+
+void RemoveStagingFile(const std::string& staging) {
+  std::error_code ignored;
+  fs::remove(staging, ignored);
+  ForgetStagingFile(staging);
 }
 #endif
 
@@ -141,9 +155,8 @@ bool WriteAllOrNothing(const std::vector<WholeFile>& files, std::string* error) 
 
   std::vector<std::string> staged(files.size());
   const auto removeStaged = [&] {
-    std::error_code ignored;
     for (const std::string& path : staged)
-      if (!path.empty()) fs::remove(path, ignored);
+      if (!path.empty()) RemoveStagingFile(path);
   };
   for (size_t i = 0; i < files.size(); ++i) {
     const WholeFile& file = files[i];
@@ -204,11 +217,11 @@ bool WriteAllOrNothing(const std::vector<WholeFile>& files, std::string* error) 
     std::error_code code;
     fs::rename(staged[i], files[i].path, code);
     if (code) {
-      std::error_code ignored;
       for (size_t j = i; j < staged.size(); ++j)
-        if (!staged[j].empty()) fs::remove(staged[j], ignored);
+        if (!staged[j].empty()) RemoveStagingFile(staged[j]);
       return Fail(error, "cannot write " + files[i].path + ": " + code.message());
     }
+    ForgetStagingFile(staged[i]);
   }
   return true;
 }

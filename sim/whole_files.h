@@ -30,8 +30,12 @@ struct WholeFile {
 // O_NOFOLLOW, so that a link or a file planted there is never followed or
 // opened and two writers of one path never share a staging file. Its
 // descriptor, open for writing, with its name in *staging; -1 with errno
-// set when none can be made.
+// set when none can be made. Until it is renamed (then ForgetStagingFile,
+// sim/interrupts.h) or removed (RemoveStagingFile), SIGINT and SIGTERM
+// remove it (sim/interrupts.h).
 int CreateStagingFile(const std::string& path, std::string* staging);
+// Removes a staging file that is not wanted.
+void RemoveStagingFile(const std::string& staging);
 
 // Each file is written first into its staging file; only when all of them
 // are written does standard output get its text (whole, in one piece) and

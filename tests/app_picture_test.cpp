@@ -238,6 +238,40 @@ TEST(PicturePng, BackgroundFillsThePageAndIsTransparentByDefault) {
   }
 }
 
+// The image is drawn and encoded in bands of rows: whatever their height,
+// the file's bytes are those of the image drawn whole. The arrangement
+// has art across the bands' edges, symbols sampled from rasters and, at
+// the larger widths, symbols too large for a raster, drawn by cairo.
+TEST(PicturePng, BandsGiveTheBytesOfTheWholeImage) {
+  sim::Document document;
+  FillArrangement(document);
+  struct Case {
+    int width;
+    const char* background;
+    std::vector<int> rows;  // the bands' heights to try; 0: the image's height less one
+  };
+  const Case cases[] = {{300, "", {1, 7, 0}}, {1600, "#ffeecc", {1, 64}}, {6000, "", {97, 0}}};
+  for (const Case& c : cases) {
+    app::picture::PngOptions options;
+    options.width = c.width;
+    if (*c.background) options.background = *app::picture::ParseColour(c.background);
+    options.bandBytes = size_t{1} << 40;  // one band
+    const std::string whole = Png(document, options);
+    const Image image = DecodePng(whole);
+    ASSERT_EQ(image.width(), c.width);
+    const size_t rowBytes = static_cast<size_t>(c.width) * 4;
+    for (const int given : c.rows) {
+      const size_t rows = static_cast<size_t>(given == 0 ? image.height() - 1 : given);
+      SCOPED_TRACE("width " + std::to_string(c.width) + ", bands of " + std::to_string(rows) + " rows");
+      options.bandBytes = rows * rowBytes;
+      ASSERT_EQ(app::picture::BandRows(c.width, image.height(), options.bandBytes), static_cast<int>(rows));
+      const std::string banded = Png(document, options);
+      EXPECT_EQ(banded.size(), whole.size());
+      EXPECT_TRUE(banded == whole) << "the banded image differs";
+    }
+  }
+}
+
 TEST(PicturePng, OneRasterServesEveryTurnAndPlace) {
   sim::Document document;
   sim::LoadDefaultDocument(document);

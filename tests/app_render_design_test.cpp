@@ -175,7 +175,7 @@ TEST(RenderFrom, WhatRenderWroteRendersAgainByteForByte) {
 
 struct FromError {
   const char* name;
-  std::string file;       // written as from.svg (or from.json when it starts with '{')
+  std::string file;       // written as from.svg when it starts with '<', else from.json; "": no file
   std::string arguments;  // more arguments
   std::vector<std::string> said;
 };
@@ -185,6 +185,11 @@ const FromError kFromErrors[] = {
     {"NoDesign", "<svg xmlns=\"http://www.w3.org/2000/svg\"><g/></svg>", "", {"records no design"}},
     {"NoDesignInJson", "{\"symbols\":[],\"layers\":[]}", "", {"records no design"}},
     {"NotXml", "<svg", "", {"not well-formed XML"}},
+    {"JsonArray", "[{\"seed\": 1, \"parameters\": {}}]", "", {"from.json: a JSON array, not an object"}},
+    {"JsonText", "\"seed\"", "", {"from.json: a JSON string, not an object"}},
+    {"JsonNumber", " 7", "", {"from.json: a JSON number, not an object"}},
+    {"JsonCut", "{\"seed\": ", "", {"from.json: not a JSON document"}},
+    {"Missing", "", "", {"missing.svg: cannot be read: No such file or directory"}},
     {"BadSeed", SvgWithDesign("", kBuiltInSymbols, "seven"), "", {"seed 'seven'"}},
     {"UnknownValue", SvgWithDesign("<quillane:value name=\"gap.z\" value=\"1\"/>", kBuiltInSymbols, "1"), "",
      {"unknown parameter 'gap.z'", "did you mean 'gap.x'"}},
@@ -201,8 +206,8 @@ class RenderFromError : public ::testing::TestWithParam<FromError> {};
 TEST_P(RenderFromError, NamesTheProblemAndWritesNothing) {
   const FromError& c = GetParam();
   const std::string folder = test::TestFolder() + "/";
-  const std::string from = folder + (c.file[0] == '{' ? "from.json" : "from.svg");
-  test::WriteFile(from, c.file);
+  const std::string from = folder + (c.file.empty() ? "missing.svg" : c.file[0] == '<' ? "from.svg" : "from.json");
+  if (!c.file.empty()) test::WriteFile(from, c.file);
   const auto result = RunQuillane("render --from " + from + " " + c.arguments + " -o " + folder + "out.svg");
   EXPECT_EQ(result.exitCode, 1) << result.err;
   for (const std::string& text : c.said) EXPECT_NE(result.err.find(text), std::string::npos) << text << "\n" << result.err;

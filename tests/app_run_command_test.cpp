@@ -1,9 +1,12 @@
 // The quillane command, run as a user runs it.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -193,6 +196,85 @@ TEST(SeedOption, TheLargestSeedIsTakenAndGivesTheSameSessionEachTime) {
   EXPECT_EQ(render.exitCode, 0) << render.err;
   EXPECT_NE(render.err.find("seed 9223372036854775807 ->"), std::string::npos) << render.err;
   EXPECT_NE(ReadFile(folder + "/r.json").find("\"seed\":9223372036854775807,"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A file the command cannot read or write is named, with the reason; no
+// staging file is left beside it, and an existing file is left as it was.
+struct FileErrorCase {
+  const char* name;
+  std::string arguments;  // FOLDER: the test's folder
+  std::string script;
+  std::string said;
+};
+
+const FileErrorCase kFileErrors[] = {
+    {"ScriptMissing", "run FOLDER/missing.txt", "",
+     "quillane run: cannot read script FOLDER/missing.txt: No such file or directory"},
+    {"ScriptIsAFolder", "run FOLDER", "", "quillane run: cannot read script FOLDER: it is a folder"},
+    {"ExportIntoNoFolder", "run FOLDER/session.txt", "startup\nexport svg FOLDER/none/x.svg\n",
+     "quillane run: line 2: cannot write FOLDER/none/x.svg: No such file or directory"},
+    {"ExportOntoAFolder", "run FOLDER/session.txt", "startup\nexport json FOLDER/sub\n",
+     "quillane run: line 2: cannot write FOLDER/sub: it is a folder"},
+    {"TraceIntoNoFolder", "run FOLDER/session.txt --trace FOLDER/none/trace.txt", "startup\n",
+     "quillane run: trace: cannot write FOLDER/none/trace.txt: No such file or directory"},
+    {"TraceOntoAFolder", "run FOLDER/session.txt --trace FOLDER/sub", "startup\n",
+     "quillane run: trace: cannot write FOLDER/sub: it is a folder"},
+};
+
+std::string InFolder(std::string text, const std::string& folder) {
+  for (size_t at; (at = text.find("FOLDER")) != std::string::npos;) text.replace(at, 6, folder);
+  return text;
+}
+
+class RunFileError : public ::testing::TestWithParam<FileErrorCase> {};
+
+TEST_P(RunFileError, NamesTheFileAndWhy) {
+  const FileErrorCase& c = GetParam();
+  const std::string folder = test::TestFolder();
+  std::filesystem::create_directories(folder + "/sub");
+  test::WriteFile(folder + "/session.txt", InFolder(c.script, folder));
+  const std::vector<std::string> before = test::FilesIn(folder);
+  const test::CommandResult result = test::RunQuillane(InFolder(c.arguments, folder));
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, InFolder(c.said, folder) + "\n");
+  EXPECT_EQ(test::FilesIn(folder), before);
+  EXPECT_TRUE(std::filesystem::is_empty(folder + "/sub"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RunFileError, ::testing::ValuesIn(kFileErrors),
+                         [](const ::testing::TestParamInfo<FileErrorCase>& tested) { return tested.param.name; });
+
+// Memory running out while the plug-in makes art is answered as the host
+// answers it, -108: the plug-in reports it in its error dialog, and the
+// session goes on to shut-down. The command's address space is capped at
+// 768 MiB, below the 1 GiB the document's own cap on art would take.
+TEST(RunCommand, MemoryRunningOutIsAnsweredNotAnAbort) {
+#if defined(QUILLANE_SANITIZED)
+  GTEST_SKIP() << "the sanitizers need more address space than the cap leaves";
+#endif
+  const std::string path = test::TestFolder() + "/session.txt";
+  test::WriteFile(path, "startup\nparam symbols 2000000000\ngo\nshutdown\n");
+  const std::string command = std::string("ulimit -v 786432 && ") + QUILLANE_COMMAND_PATH + " run - < " +
+                              test::ShellQuoted(path) + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  const int status = pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status)) << "the command was ended by a signal\n" << output;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+  EXPECT_NE(output.find("> \"AI Filter\" \"AI Go\"\n! dialog \"Error Dialog\" opened\n"
+                        "! dialog \"Error Dialog\": \"The filter cannot complete because there isn't enough "
+                        "memory (RAM) available.\" \"-108\"\n"),
+            std::string::npos)
+      << output;
+  EXPECT_NE(output.find("< -108\n> \"SP Interface\" \"Shutdown\"\n< 0\n"), std::string::npos) << output;
 }
 
 }  // namespace

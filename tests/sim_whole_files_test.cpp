@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -11,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "sim/interrupts.h"
 #include "sim/whole_files.h"
 #include "tests/support/command_line.h"
 
@@ -71,8 +74,12 @@ TEST_P(WholeFiles, WritesEveryFileOrTouchesNone) {
   std::ostringstream shown;
   std::streambuf* standard = std::cout.rdbuf(shown.rdbuf());
   std::string error;
+  const int recorded = sim::RecordedStagingFiles();
   const bool written = sim::WriteAllOrNothing(files, &error);
   std::cout.rdbuf(standard);
+  // Renamed or removed, every staging file has left the table an interrupt
+  // empties: otherwise it fills, and writing fails.
+  EXPECT_EQ(sim::RecordedStagingFiles(), recorded);
 
   if (std::string(c.error).empty()) {
     ASSERT_TRUE(written) << error;
@@ -145,10 +152,47 @@ TEST(WholeFiles, WritersAtOnceLeaveOneWholeFileAndFollowNoLink) {
   ASSERT_GE(a, 0);
   ASSERT_GE(b, 0);
   EXPECT_NE(first, second);
+  EXPECT_EQ(sim::RecordedStagingFiles(), 2);
   ::close(a);
   ::close(b);
-  fs::remove(first);
-  fs::remove(second);
+  sim::RemoveStagingFile(first);
+  sim::RemoveStagingFile(second);
+  EXPECT_EQ(sim::RecordedStagingFiles(), 0);
+  EXPECT_EQ(test::FilesIn(folder), (std::vector<std::string>{"out.svg", "out.svg.partial",
+                                                             "out.svg.partial-" + std::to_string(::getpid()),
+                                                             "victim.txt"}));
+}
+
+// The table of staging files has a fixed size: when it is full no staging
+// file is made (none could be removed on an interrupt), and each one taken
+// out makes room again.
+TEST(WholeFiles, StagingFilesBeyondTheTableAreRefused) {
+  const std::string folder = test::TestFolder();
+  const std::string path = folder + "/out.svg";
+  std::vector<std::pair<int, std::string>> made;
+  for (int i = sim::RecordedStagingFiles(); i < sim::kMostStagingFiles; ++i) {
+    std::string staging;
+    const int fd = sim::CreateStagingFile(path, &staging);
+    ASSERT_GE(fd, 0) << i;
+    made.emplace_back(fd, staging);
+  }
+  std::string staging;
+  errno = 0;
+  EXPECT_EQ(sim::CreateStagingFile(path, &staging), -1);
+  EXPECT_EQ(errno, EMFILE);
+  std::string error;
+  EXPECT_FALSE(sim::WriteFileWhole(path, [](std::ostream& out) { out << "text"; }, &error));
+  EXPECT_EQ(error, "cannot write " + path + ": " + std::strerror(EMFILE));
+
+  ::close(made.back().first);
+  sim::RemoveStagingFile(made.back().second);
+  made.pop_back();
+  EXPECT_TRUE(sim::WriteFileWhole(path, [](std::ostream& out) { out << "text"; }, &error)) << error;
+  for (const auto& [fd, name] : made) {
+    ::close(fd);
+    sim::RemoveStagingFile(name);
+  }
+  EXPECT_EQ(test::FilesIn(folder), std::vector<std::string>{"out.svg"});
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // "quillane dialog": the plug-in's dialog in a web page, with live preview.
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <iostream>
 #include <thread>
 
@@ -11,14 +10,12 @@
 #include "app/dialog/web_session.h"
 #include "app/session/host_session.h"
 #include "app/symbols/svg_symbols.h"
+#include "sim/interrupts.h"
 
 namespace app {
 namespace {
 
 constexpr const char* kCommand = "dialog";
-
-volatile std::sig_atomic_t interrupted = 0;
-void OnSignal(int) { interrupted = 1; }
 
 struct DialogOptions {
   HostOptions host;
@@ -53,12 +50,14 @@ int RunDialog(DialogOptions& options) {
   const int port = server.Bind(options.port, &error);
   if (port < 0) return Fail(error);
 
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
+  // Ctrl-C or SIGTERM ends the session as the page's Quit does (a second
+  // one ends the process at once).
+  std::atomic<int> interrupted{0};
+  sim::EndOnInterrupt(&interrupted);
   std::thread serving([&server] { server.Listen(); });
-  std::thread watching([&session] {
+  std::thread watching([&session, &interrupted] {
     while (!session.quitting()) {
-      if (interrupted) session.Quit();
+      if (interrupted.load() != 0) session.Quit();
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   });
@@ -71,11 +70,11 @@ int RunDialog(DialogOptions& options) {
   server.Stop();
   serving.join();
   watching.join();
-  std::signal(SIGINT, SIG_DFL);
-  std::signal(SIGTERM, SIG_DFL);
+  sim::EndOnInterrupt();  // from now on a signal ends the process at once
   WarnAboutLeftovers(*host, kCommand);
   std::cerr << "quillane " << kCommand << ": session ended\n";
-  return 0;
+  const int signal = interrupted.load();
+  return signal != 0 ? sim::InterruptedExitCode(signal) : 0;
 }
 
 }  // namespace
@@ -90,7 +89,8 @@ void AddDialogCommand(CLI::App& parent, int& exitCode) {
       "host's menus: the filter \"Quillane...\" with its dialog and live preview, Apply again,\n"
       "Undo, Redo, Clear, About, exports (SVG, PNG, PDF, JSON, the bytes quillane render writes),\n"
       "symbols, seed (each result is made right after the seed the page shows).\n"
-      "Serves until the page's Quit or Ctrl-C; then shuts the plug-in down and exits 0.\n\n"
+      "Serves until the page's Quit (then shuts the plug-in down and exits 0) or Ctrl-C or SIGTERM\n"
+      "(the same, then exits 130 or 143).\n\n"
       "Examples:\n"
       "  quillane dialog --seed 1\n"
       "  quillane dialog --symbols leaf.svg drop.svg --port 8080");

@@ -18,6 +18,7 @@
 #include "app/outputs/picture_options.h"
 #include "app/symbols/svg_symbols.h"
 #include "sim/default_document.h"
+#include "sim/interrupts.h"
 #include "sim/script.h"
 #include "sim/status_text.h"
 #include "sim/whole_files.h"
@@ -283,6 +284,8 @@ int WriteOutputs(const RenderOptions& options, const sim::Document& document, co
 }
 
 int Render(const RenderOptions& options) {
+  // Ctrl-C or SIGTERM leaves no staging file behind.
+  sim::EndOnInterrupt();
   // Everything the user typed is checked before the host starts.
   std::string error;
   if (!CheckPictureOptions(options.pictures, &error)) return Fail(error);

@@ -1,3 +1,6 @@
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -7,7 +10,9 @@
 #include "app/commands/host_options.h"
 #include "app/session/host_session.h"
 #include "sim/host.h"
+#include "sim/interrupts.h"
 #include "sim/script.h"
+#include "sim/whole_files.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -27,18 +32,29 @@ struct RunOptions {
   HostOptions host;
 };
 
-bool ReadText(const std::string& path, std::string* text) {
+// The script's text; false with the reason in *why.
+bool ReadText(const std::string& path, std::string* text, std::string* why) {
   if (path == "-") {
     text->assign(std::istreambuf_iterator<char>(std::cin), {});
     return true;
   }
+  std::error_code code;
+  if (std::filesystem::is_directory(path, code)) {
+    *why = "it is a folder";
+    return false;
+  }
   std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
+  if (!file) {
+    *why = std::strerror(errno);
+    return false;
+  }
   text->assign(std::istreambuf_iterator<char>(file), {});
   return true;
 }
 
 int Run(const RunOptions& options) {
+  // Ctrl-C or SIGTERM leaves no staging file of an export behind.
+  sim::EndOnInterrupt();
 #if defined(_WIN32)
   // The session output is the same stream of lines on every system: ends
   // of lines stay "\n", as in the trace and export files.
@@ -46,11 +62,11 @@ int Run(const RunOptions& options) {
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
   std::string text;
-  if (!ReadText(options.script, &text)) {
-    std::cerr << "quillane run: cannot read script " << options.script << "\n";
+  std::string error;
+  if (!ReadText(options.script, &text, &error)) {
+    std::cerr << "quillane run: cannot read script " << options.script << ": " << error << "\n";
     return 1;
   }
-  std::string error;
   const auto script = sim::Script::Parse(text, &error);
   if (!script) {
     std::cerr << "quillane run: " << (options.script == "-" ? "<stdin>" : options.script) << ": "
@@ -71,18 +87,17 @@ int Run(const RunOptions& options) {
   if (!completed) std::cerr << "quillane run: " << error << "\n";
 
   for (const std::string& left : host.Leftovers()) std::cout << "! leftover: " << left << "\n";
-  if (!options.trace.empty()) {
-    std::ofstream file;
-    std::ostream* out = &std::cout;
-    if (options.trace != "-") {
-      file.open(options.trace, std::ios::binary);
-      if (!file) {
-        std::cerr << "quillane run: cannot write trace " << options.trace << "\n";
-        return 1;
-      }
-      out = &file;
+  if (options.trace == "-") {
+    for (const std::string& line : host.journal().lines()) std::cout << line << "\n";
+  } else if (!options.trace.empty()) {
+    // Written whole, as the exports are: the trace of this session or none.
+    const auto write = [&host](std::ostream& out) {
+      for (const std::string& line : host.journal().lines()) out << line << "\n";
+    };
+    if (!sim::WriteFileWhole(options.trace, write, &error)) {
+      std::cerr << "quillane run: trace: " << error << "\n";
+      return 1;
     }
-    for (const std::string& line : host.journal().lines()) *out << line << "\n";
   }
   return completed ? 0 : 1;
 }

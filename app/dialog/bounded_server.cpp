@@ -200,7 +200,12 @@ int BoundedServer::Bind(int port) {
     return -1;
   std::string ip;
   int bound = -1;
-  return Address(listener_, false, ip, bound) ? bound : -1;
+  if (!Address(listener_, false, ip, bound)) return -1;
+  // httplib sends a body from a content provider (the large answers, and
+  // the state with the picture behind it) only while its listening socket
+  // is set: it is this one.
+  svr_sock_ = listener_;
+  return bound;
 }
 
 void BoundedServer::Serve() {
@@ -225,6 +230,7 @@ void BoundedServer::Stop() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
+  svr_sock_ = INVALID_SOCKET;  // answers being sent stop
   ready_.notify_all();
   Wake();
 }

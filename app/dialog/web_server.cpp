@@ -1,5 +1,6 @@
 #include "app/dialog/web_server.h"
 
+#include <algorithm>
 #include <httplib.h>
 
 #include <charconv>
@@ -24,15 +25,23 @@ void Send(httplib::Response& response, const Reply& reply) {
   response.set_header("Content-Disposition",
                       reply.fileName.empty() ? std::string("attachment") : "attachment; filename=\"" + reply.fileName + "\"");
   for (const auto& [name, value] : reply.headers) response.set_header(name, value);
-  // The body goes out as one text. (httplib's content providers write only
-  // while httplib's own accept loop runs; BoundedServer accepts and serves
-  // the connections itself, so a provider would send nothing.)
-  std::string content;
-  content.reserve((reply.body ? reply.body->size() : 0) + (reply.tail ? reply.tail->size() : 0));
-  if (reply.body) content += *reply.body;
-  if (reply.tail) content += *reply.tail;
-  response.body = std::move(content);
-  response.set_header("Content-Type", reply.contentType);
+  std::shared_ptr<const std::string> body = reply.body ? reply.body : std::make_shared<const std::string>();
+  std::shared_ptr<const std::string> tail = reply.tail;
+  if (!tail && body->size() < (1u << 20)) {
+    response.set_content(*body, reply.contentType.c_str());
+    return;
+  }
+  // Large bodies (the art of millions of instances), and the state with
+  // its picture behind it, are sent from the shared texts, without a copy
+  // (the bounded server lends httplib its socket for this).
+  const size_t head = body->size(), total = head + (tail ? tail->size() : 0);
+  response.set_content_provider(total, reply.contentType,
+                                [body, tail, head](size_t offset, size_t length, httplib::DataSink& sink) {
+                                  const std::string& part = offset < head ? *body : *tail;
+                                  const size_t at = offset < head ? offset : offset - head;
+                                  const size_t chunk = std::min<size_t>({length, part.size() - at, 1u << 20});
+                                  return sink.write(part.data() + at, chunk);
+                                });
 }
 
 std::string Param(const httplib::Request& request, const char* header, const char* parameter) {

@@ -1,8 +1,15 @@
 #include "app/outputs/design_record.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string_view>
+
+#if !defined(__wasi__)
+#include <filesystem>
+#endif
 
 #include "app/session/option_text.h"
 #include "record/param_block.h"
@@ -115,7 +122,12 @@ std::optional<sim::Design> ParseJsonDesign(const std::string& name, const std::s
     *error = name + ": not a JSON document (" + failure.what() + ")";
     return std::nullopt;
   }
-  if (!document.is_object() || !document.contains("parameters") || !document.contains("seed")) {
+  if (!document.is_object()) {
+    *error = name + ": a JSON " + document.type_name() +
+             ", not an object (quillane render writes its JSON files as objects that record the design)";
+    return std::nullopt;
+  }
+  if (!document.contains("parameters") || !document.contains("seed")) {
     *error = name + ": it records no design (quillane render writes one into every JSON file it makes)";
     return std::nullopt;
   }
@@ -167,8 +179,12 @@ sim::Design DesignOf(sim::Host& host, uint64_t seed, int32_t decimals, std::vect
 }
 
 std::optional<sim::Design> ParseDesign(const std::string& name, const std::string& text, std::string* error) {
+  // SVG starts with '<' (after blanks); JSON with a value: an object, but
+  // also an array, a text, a number, true, false or null, which are read as
+  // JSON too so that the message says what they are.
   const size_t first = text.find_first_not_of(" \t\r\n");
-  const bool json = first != std::string::npos && text[first] == '{';
+  const bool json =
+      first != std::string::npos && std::string_view("{[\"-0123456789tfn").find(text[first]) != std::string_view::npos;
   if (json) {
 #if QUILLANE_HAVE_JSON_INPUT
     return ParseJsonDesign(name, text, error);
@@ -186,9 +202,16 @@ std::optional<sim::Design> ParseDesign(const std::string& name, const std::strin
 }
 
 std::optional<sim::Design> ReadDesignFile(const std::string& path, std::string* error) {
+#if !defined(__wasi__)  // the browser's build has no file system
+  std::error_code code;
+  if (std::filesystem::is_directory(path, code)) {
+    *error = path + ": cannot be read: it is a folder";
+    return std::nullopt;
+  }
+#endif
   std::ifstream file(path, std::ios::binary);
   if (!file) {
-    *error = path + ": cannot be read";
+    *error = path + ": cannot be read: " + std::strerror(errno);
     return std::nullopt;
   }
   const std::string text(std::istreambuf_iterator<char>(file), {});

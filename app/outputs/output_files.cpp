@@ -68,7 +68,7 @@ bool FolderTakesFiles(const std::string& path, std::string* reason) {
 #else
   ::close(fd);
 #endif
-  fs::remove(probe, code);
+  sim::RemoveStagingFile(probe);
   return true;
 }
 

@@ -59,7 +59,10 @@ class Server:
             return error.code, error.read()
 
     def stop(self):
-        if self.process.poll() is None:
+        """Ends it with Ctrl-C unless it has ended: (exit status, standard error).
+        Ctrl-C ends the session in order and exits 130; the page's Quit exits 0."""
+        self.interrupted = self.process.poll() is None
+        if self.interrupted:
             self.process.send_signal(signal.SIGINT)
         try:
             code = self.process.wait(timeout=WAIT)
@@ -85,7 +88,7 @@ def start_server():
     yield start
     for server in servers:
         code, errors = server.stop()
-        assert code == 0, errors
+        assert code == (130 if server.interrupted else 0), errors
         assert "left behind" not in errors, errors
 
 

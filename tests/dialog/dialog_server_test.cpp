@@ -333,6 +333,21 @@ TEST_F(DialogServerTest, ExportsEveryFormatOfTheTable) {
   const auto unknown = client_->Get("/api/export/tiff", Headers());
   EXPECT_EQ(unknown->status, 404);
   EXPECT_EQ(ErrorOf(unknown), "no export \"tiff\": use svg, png, pdf, json");
+
+// The state with the document's picture behind it is sent from the
+// session's shared texts, not copied: every byte its head announces comes.
+TEST_F(DialogServerTest, StateWithThePictureArrivesWhole) {
+  ASSERT_EQ(client_->Post("/api/claim", Headers(), "", "text/plain")->status, 200);
+  const auto result = client_->Get("/api/state?since=0&picture=0", Headers());
+  ASSERT_TRUE(result) << httplib::to_string(result.error());
+  ASSERT_EQ(result->status, 200);
+  EXPECT_EQ(result->get_header_value("X-Quillane-Picture"), "image/svg+xml");
+  const size_t stateLength = std::stoul(result->get_header_value("X-Quillane-State-Length"));
+  ASSERT_LT(stateLength, result->body.size());
+  EXPECT_EQ(json::parse(result->body.substr(0, stateLength))["version"], State()["version"]);
+  EXPECT_EQ(result->body.find("<?xml", stateLength), stateLength) << result->body.substr(0, 400);
+  EXPECT_NE(result->body.find("<svg", stateLength), std::string::npos);
+  EXPECT_EQ(result->body.substr(result->body.size() - 7), "</svg>\n");
 }
 
 TEST_F(DialogServerTest, QuitEndsTheSession) {

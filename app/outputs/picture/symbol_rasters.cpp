@@ -62,8 +62,21 @@ SymbolRasters::SymbolRasters(const SymbolDrawings& drawings, cairo_surface_t* im
       image_(image),
       pixels_(reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image))),
       width_(cairo_image_surface_get_width(image)),
-      height_(cairo_image_surface_get_height(image)),
-      stride_(cairo_image_surface_get_stride(image) / 4) {
+      stride_(cairo_image_surface_get_stride(image) / 4),
+      bottom_(cairo_image_surface_get_height(image)) {
+  cairo_surface_flush(image_);
+}
+
+void SymbolRasters::SetBand(cairo_surface_t* band, int top) {
+  Finish();
+  if (cairo_) cairo_destroy(cairo_);
+  cairo_ = nullptr;
+  image_ = band;
+  pixels_ = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(band));
+  width_ = cairo_image_surface_get_width(band);
+  stride_ = cairo_image_surface_get_stride(band) / 4;
+  top_ = top;
+  bottom_ = top + cairo_image_surface_get_height(band);
   cairo_surface_flush(image_);
 }
 
@@ -161,8 +174,8 @@ void SymbolRasters::Place(uint32_t symbol, const cairo_matrix_t& toImage) {
     x0 = std::min(x0, xs[i]), x1 = std::max(x1, xs[i]);
     y0 = std::min(y0, ys[i]), y1 = std::max(y1, ys[i]);
   }
-  x0 = std::max(0.0, std::floor(x0)), y0 = std::max(0.0, std::floor(y0));
-  x1 = std::min(double(width_), std::ceil(x1)), y1 = std::min(double(height_), std::ceil(y1));
+  x0 = std::max(0.0, std::floor(x0)), y0 = std::max(double(top_), std::floor(y0));
+  x1 = std::min(double(width_), std::ceil(x1)), y1 = std::min(double(bottom_), std::ceil(y1));
   if (!(x0 < x1 && y0 < y1)) return;
   Composite(*raster, imageToRaster, int(x0), int(y0), int(x1), int(y1));
 }
@@ -210,7 +223,7 @@ void SymbolRasters::Composite(const Raster& raster, const cairo_matrix_t& m, int
     if (!(from < to)) continue;
     int64_t u = std::llround((u0 + m.xx * from) * 65536);
     int64_t v = std::llround((v0 + m.yx * from) * 65536);
-    uint32_t* row = pixels_ + static_cast<size_t>(y) * stride_;
+    uint32_t* row = pixels_ + static_cast<size_t>(y - top_) * stride_;
     for (int x = static_cast<int>(from), end = static_cast<int>(to); x < end; ++x, u += du, v += dv) {
       const int iu = static_cast<int>(std::clamp<int64_t>(u >> 16, 0, lastU));
       const int iv = static_cast<int>(std::clamp<int64_t>(v >> 16, 0, lastV));
@@ -250,8 +263,8 @@ void SymbolRasters::DrawAsVector(uint32_t symbol, const cairo_matrix_t& toImage)
     x0 = std::min(x0, xs[i]), x1 = std::max(x1, xs[i]);
     y0 = std::min(y0, ys[i]), y1 = std::max(y1, ys[i]);
   }
-  x0 = std::max(0.0, std::floor(x0) - 1), y0 = std::max(0.0, std::floor(y0) - 1);
-  x1 = std::min(double(width_), std::ceil(x1) + 1), y1 = std::min(double(height_), std::ceil(y1) + 1);
+  x0 = std::max(0.0, std::floor(x0) - 1), y0 = std::max(double(top_), std::floor(y0) - 1);
+  x1 = std::min(double(width_), std::ceil(x1) + 1), y1 = std::min(double(bottom_), std::ceil(y1) + 1);
   if (!(x0 < x1 && y0 < y1)) return;
   if (cairo_ == nullptr) cairo_ = cairo_create(image_);
   if (dirty_) cairo_surface_mark_dirty(image_);

@@ -28,12 +28,17 @@ class SymbolRasters {
  public:
   // The image is an ARGB32 cairo image surface (premultiplied).
   SymbolRasters(const SymbolDrawings& drawings, cairo_surface_t* image);
+  // Paints from now on into band, which holds the rows from top on of an
+  // image of the same width (its device offset is (0, -top), so that cairo
+  // draws in the image's coordinates too). The rasters made are kept.
+  void SetBand(cairo_surface_t* band, int top);
   ~SymbolRasters();
   SymbolRasters(const SymbolRasters&) = delete;
   SymbolRasters& operator=(const SymbolRasters&) = delete;
 
-  // Paints symbol's drawing over the image, each point of the drawing
-  // taken to the image by toImage. Nothing for a matrix without an inverse.
+  // Paints symbol's drawing over the image (the rows of the band), each
+  // point of the drawing taken to the image by toImage. Nothing for a
+  // matrix without an inverse.
   void Place(uint32_t symbol, const cairo_matrix_t& toImage);
   // Hands the image back to cairo (after direct writes to its pixels).
   void Finish();
@@ -54,7 +59,8 @@ class SymbolRasters {
   cairo_t* cairo_ = nullptr;  // for drawings drawn as vectors
   bool dirty_ = false;        // pixels written directly since cairo last drew
   uint32_t* pixels_;
-  int width_, height_, stride_;  // stride in pixels
+  int width_, stride_;  // stride in pixels
+  int top_ = 0, bottom_;  // the image's rows the band holds: from top_ to before bottom_
   std::map<Key, std::unique_ptr<Raster>> rasters_;
   size_t rasterBytes_ = 0;
 };
