@@ -333,6 +333,7 @@ TEST_F(DialogServerTest, ExportsEveryFormatOfTheTable) {
   const auto unknown = client_->Get("/api/export/tiff", Headers());
   EXPECT_EQ(unknown->status, 404);
   EXPECT_EQ(ErrorOf(unknown), "no export \"tiff\": use svg, png, pdf, json");
+}
 
 // The state with the document's picture behind it is sent from the
 // session's shared texts, not copied: every byte its head announces comes.
