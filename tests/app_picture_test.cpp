@@ -31,7 +31,9 @@
 // cairo 1.16's PDF surface keeps a reference to each recording surface it
 // writes as a form and never drops it: a few hundred bytes per symbol, once
 // per PDF, inside cairo. The leak checker of sanitizer builds is told so.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libcairo.so\n"; }
+// Weak: the command's library and the tests that link it both say it, and
+// the linker keeps one.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() { return "leak:libcairo.so\n"; }
 #endif
 
 namespace {
