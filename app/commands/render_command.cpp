@@ -3,10 +3,15 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 
 #include "app/commands/commands.h"
+#if QUILLANE_HAVE_INKSCAPE
+#include "app/inkscape/document_symbols.h"
+#endif
 #include "app/outputs/design_record.h"
 #include "app/session/dialog_users.h"
 #include "app/session/host_session.h"
@@ -211,6 +216,22 @@ int Render(RenderOptions& options) {
     symbols.push_back(std::move(*symbol));
   }
 
+  // A drawing program's document that Inkscape's effect wrote into holds
+  // the symbols of its design itself.
+  bool symbolsFromDocument = false;
+#if QUILLANE_HAVE_INKSCAPE
+  if (from && options.symbols.empty() && !from->symbols.empty() && from->symbols != SymbolNames({})) {
+    std::ifstream file(options.from, std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(file), {});
+    if (text.find("<symbol") != std::string::npos) {
+      auto own = inkscape::SymbolsOfDocumentText(text, &error);
+      if (!own) return Fail("--from " + options.from + ": " + error);
+      symbols = std::move(*own);
+      symbolsFromDocument = true;
+    }
+  }
+#endif
+
   // A design that names no symbols says nothing about them.
   if (from && !from->symbols.empty()) {
     const std::vector<std::string> names = SymbolNames(symbols);
@@ -244,6 +265,8 @@ int Render(RenderOptions& options) {
   host->document().SetArtLimit(options.maxArt);
   host->random().Seed(seed);
   if (!symbols.empty()) LoadSymbols(host->document(), symbols);
+  if (symbolsFromDocument && from->selected < symbols.size())
+    host->document().SelectSymbol(static_cast<int32_t>(from->selected));
   PlanUser user(std::move(plan));
   host->dialogs().SetDriver(&user);
   if (!faults->Run(*host, &error)) return Fail("--fail: " + error);
@@ -252,8 +275,9 @@ int Render(RenderOptions& options) {
   const Status status = host->Filter();
   // The design, from the record the filter keeps, as the dialog left it.
   std::vector<std::string> untypable;
-  const sim::Design design =
+  sim::Design design =
       status == kNoError && user.error().empty() ? DesignOf(*host, seed, user.decimals(), &untypable) : sim::Design{};
+  if (symbolsFromDocument) design.selected = from->selected;
   host->Shutdown();
   host->dialogs().SetDriver(nullptr);
   WarnAboutLeftovers(*host, kCommand);
