@@ -170,6 +170,24 @@ TEST(InkscapeEffect, DeclaresTheNamespacesItUses) {
   EXPECT_EQ(result->uses.size(), 10u);
 }
 
+TEST(InkscapeEffect, FindsTheRootInTheTextPastWhatSurroundsIt) {
+  // A byte order mark, a document type whose comment holds '>' and "]",
+  // a '>' in an attribute, and a comment after the root naming its end tag:
+  // the layers still go right before the root's own end tag.
+  const std::string input =
+      "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!DOCTYPE svg [ <!ENTITY w \"120\"> <!-- > ] --> ]>\n<!-- a > -->\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" data-note=\"a > b\" width=\"&w;\" height=\"90\">"
+      "<symbol id=\"dot\"><circle r=\"2\"/></symbol></svg>\n<!-- ends with </svg> -->\n<?done?>\n";
+  const std::string folder = test::TestFolder();
+  const auto result = RunEffect(Write(folder, "doc.svg", input));
+  ASSERT_EQ(result->run.exitCode, 0) << result->run.err;
+  ASSERT_EQ(result->newLayers.size(), 1u);
+  EXPECT_EQ(result->uses.size(), 10u);
+  const std::string tail = "</g>\n</svg>\n<!-- ends with </svg> -->\n<?done?>\n";
+  const std::string& output = result->run.out;
+  EXPECT_EQ(output.substr(output.size() - tail.size()), tail);
+}
+
 TEST(InkscapeEffect, UsesThePrefixesTheDocumentAlreadyBinds) {
   const std::string folder = test::TestFolder();
   const auto result = RunEffect(Write(folder, "doc.svg", R"(<s:svg xmlns:s="http://www.w3.org/2000/svg" xmlns:l="http://www.w3.org/1999/xlink" xmlns:xlink="urn:not-xlink" width="100" height="100"><s:defs><s:symbol id="dot"><s:circle r="2"/></s:symbol></s:defs></s:svg>)"));

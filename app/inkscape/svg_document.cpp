@@ -72,19 +72,26 @@ bool FindRootTags(std::string_view text, std::string_view name, size_t* tagEnd, 
   }
   if (i >= text.size() || text[i - 1] == '/') return false;  // no content: no symbols either
   *tagEnd = i;
-  // The end tag is the last one in the text: only blanks, comments and
-  // processing instructions may follow it.
-  const std::string close = "</" + std::string(name);
-  for (size_t at = text.rfind(close); at != std::string_view::npos && at > i; at = text.rfind(close, at - 1)) {
-    size_t j = at + close.size();
-    while (j < text.size() && IsBlank(text[j])) ++j;
-    if (j < text.size() && text[j] == '>') {
-      *endTag = at;
-      return true;
-    }
-    if (at == 0) break;
+  // The end tag is the last markup before what may follow the root: blanks,
+  // comments (which cannot hold "--", so the last "<!--" starts the last
+  // one) and processing instructions.
+  size_t end = text.size();
+  for (;;) {
+    while (end > i && IsBlank(text[end - 1])) --end;
+    const std::string_view before = text.substr(0, end);
+    size_t start = std::string_view::npos;
+    if (before.size() >= 3 && before.substr(before.size() - 3) == "-->") start = before.rfind("<!--");
+    else if (before.size() >= 2 && before.substr(before.size() - 2) == "?>") start = before.rfind("<?");
+    if (start == std::string_view::npos || start <= i) break;
+    end = start;
   }
-  return false;
+  const std::string close = "</" + std::string(name);
+  const size_t at = text.substr(0, end).rfind(close);
+  if (at == std::string_view::npos || at <= i || end == 0 || text[end - 1] != '>') return false;
+  for (size_t j = at + close.size(); j + 1 < end; ++j)
+    if (!IsBlank(text[j])) return false;
+  *endTag = at;
+  return true;
 }
 
 // A length of the root in points: an absolute length, or nothing.
