@@ -451,7 +451,8 @@ TEST(InkscapeExtension, DefaultsPassedBackChangeNothing) {
   std::string values;
   for (const pugi::xml_node& param : ValueParams(files->inx)) {
     std::string value = param.child_value();
-    if (std::string(param.attribute("type").value()) == "optiongroup") value = param.child("option").attribute("value").value();
+    if (std::string(param.attribute("type").value()) == "optiongroup")
+      value = param.child("option").attribute("value").value();
     values += " --" + std::string(param.attribute("name").value()) + "=" + test::ShellQuoted(value);
   }
   ASSERT_GT(values.size(), 500u);
@@ -484,7 +485,8 @@ TEST(InkscapeExtension, EveryRangeIsOneTheDialogTakes) {
 
 TEST(InkscapeExtension, BuildHasTheFilesAndInstallCopiesThem) {
   // make builds build/inkscape/ beside build/bin/.
-  const std::filesystem::path built = std::filesystem::path(QUILLANE_COMMAND_PATH).parent_path().parent_path() / "inkscape";
+  const std::filesystem::path built =
+      std::filesystem::path(QUILLANE_COMMAND_PATH).parent_path().parent_path() / "inkscape";
   EXPECT_TRUE(std::filesystem::is_regular_file(built / "quillane.inx"));
   EXPECT_EQ(access((built / "quillane-inkscape").c_str(), X_OK), 0);
   const std::string folder = test::TestFolder();
@@ -498,7 +500,8 @@ TEST(InkscapeExtension, BuildHasTheFilesAndInstallCopiesThem) {
     std::string environment, folder;
   };
   const Place places[] = {{"INKSCAPE_PROFILE_DIR=" + folder + "/profile", folder + "/profile/extensions"},
-                          {"INKSCAPE_PROFILE_DIR= XDG_CONFIG_HOME=" + folder + "/config", folder + "/config/inkscape/extensions"},
+                          {"INKSCAPE_PROFILE_DIR= XDG_CONFIG_HOME=" + folder + "/config",
+                           folder + "/config/inkscape/extensions"},
                           {"INKSCAPE_PROFILE_DIR= XDG_CONFIG_HOME= HOME=" + folder + "/home",
                            folder + "/home/.config/inkscape/extensions"}};
   for (const Place& place : places) {

@@ -60,7 +60,8 @@ std::optional<DialogPlan> PlanOf(const EffectArguments& arguments, std::string* 
       uint64_t value = 0;
       const auto [end, failure] = std::from_chars(seed.data(), seed.data() + seed.size(), value);
       if (seed.empty() || failure != std::errc() || end != seed.data() + seed.size() || seed.size() > 18) {
-        *error = "The seed is a whole number from 0 to 999999999, not \"" + text + "\": change it and run again.";
+        *error = "The seed is a whole number of 0 or more (up to 18 digits), not \"" + text +
+                 "\": change it and run again.";
         return std::nullopt;
       }
       plan.seed = value;
@@ -183,7 +184,8 @@ void WriteResult(const std::string& text, const SvgDocument& document, const std
   if (quillane == document.rootNamespaces.end())
     declarations += " xmlns:quillane=\"" + std::string(sim::kDesignNamespace) + "\"";
   const auto defaultNamespace = document.rootNamespaces.find("");
-  const bool svgByDefault = defaultNamespace != document.rootNamespaces.end() && defaultNamespace->second == kSvgNamespace;
+  const bool svgByDefault =
+      defaultNamespace != document.rootNamespaces.end() && defaultNamespace->second == kSvgNamespace;
   const std::string idPrefix = IdPrefix(document);
 
   // Points on the page, y up from its bottom-left corner -> user units, y down.
