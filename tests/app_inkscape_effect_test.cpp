@@ -10,6 +10,8 @@
 #include <map>
 #include <set>
 
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
@@ -369,6 +371,19 @@ TEST_P(EffectFailure, SaysWhatToDoInOneLineAndWritesNothing) {
   EXPECT_EQ(result.exitCode, c.exitCode);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, c.message);
+}
+
+TEST(InkscapeEffect, ARunThatCannotFinishEndsWithAMessage) {
+  // A document that never arrives (a pipe no one writes to): the run
+  // cannot finish, and the time limit ends it rather than leave Inkscape
+  // waiting.
+  const std::string fifo = test::TestFolder() + "/never.svg";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto result = RunQuillane("inkscape --time-limit=1 " + fifo);
+  EXPECT_EQ(result.exitCode, 3);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "Quillane did not finish in time: lower the number of symbols, rows or layers and run it again.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Inkscape, EffectFailure, ::testing::ValuesIn(kFailures),
