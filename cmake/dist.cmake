@@ -40,6 +40,17 @@ file(MAKE_DIRECTORY ${stage}/${name})
 file(COPY ${COMMAND} ${MODULE} ${SOURCE_DIR}/README.md ${MAN_PAGE} DESTINATION ${stage}/${name})
 # Without debugging information, as in the Debian package (strip keeps the
 # module's resources section).
+# INSTALL, and Inkscape's effect in inkscape/, its program running the
+# command one folder up (quillane inkscape --install copies it into the
+# user's extensions folder, naming the command where it is).
+file(COPY_FILE ${SOURCE_DIR}/packaging/linux-install.txt ${stage}/${name}/INSTALL)
+if(INKSCAPE)
+  execute_process(COMMAND ${COMMAND} inkscape --write-extension=${stage}/${name}/inkscape
+                          "--launch=$(dirname \"$0\")/../quillane" RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "writing Inkscape's effect failed: ${result}")
+  endif()
+endif()
 get_filename_component(command_name ${COMMAND} NAME)
 get_filename_component(module_name ${MODULE} NAME)
 execute_process(COMMAND ${STRIP} ${stage}/${name}/${command_name} ${stage}/${name}/${module_name} RESULT_VARIABLE result)

@@ -2,10 +2,14 @@
 #   dist/quillane-VERSION-windows-x86.zip      the 32-bit Windows module and
 #                                              packaging/windows-install.txt
 #   dist/quillane-VERSION-linux-ARCH.tar.gz    the command with the module
-#                                              beside it, README, man page
+#                                              beside it, README, man page,
+#                                              INSTALL, and Inkscape's effect
+#                                              in inkscape/
 #   dist/quillane_VERSION_DEBARCH.deb          made by CPack: the command in
 #                                              /usr/bin, the module in
-#                                              /usr/lib/quillane, the man page
+#                                              /usr/lib/quillane, the man page,
+#                                              Inkscape's effect in
+#                                              /usr/share/inkscape/extensions
 # VERSION is the project version. The Windows module comes from the build
 # folder QUILLANE_WIN32_DIR.
 if(CMAKE_CROSSCOMPILING OR QUILLANE_SANITIZE OR NOT QUILLANE_STAND_IN_HOST)
@@ -36,6 +40,23 @@ install(TARGETS quillane RUNTIME DESTINATION bin)
 install(TARGETS Quillane LIBRARY DESTINATION lib/quillane)
 install(FILES ${QUILLANE_MAN_PAGE}.gz DESTINATION share/man/man1 OPTIONAL)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/quillane)
+# Inkscape's effect, in Inkscape's own extensions folder: the .inx and the
+# program it names, which runs the command three folders up
+# (share/inkscape/extensions -> bin), wherever the package is unpacked.
+if(TARGET quillane_inkscape)
+  set(QUILLANE_INKSCAPE_PACKAGE_DIR ${CMAKE_BINARY_DIR}/inkscape-package)
+  add_custom_command(OUTPUT ${QUILLANE_INKSCAPE_PACKAGE_DIR}/quillane.inx
+                            ${QUILLANE_INKSCAPE_PACKAGE_DIR}/quillane-inkscape
+    COMMAND $<TARGET_FILE:quillane> inkscape --write-extension=${QUILLANE_INKSCAPE_PACKAGE_DIR}
+            "--launch=$(dirname \"$0\")/../../../bin/quillane"
+    DEPENDS quillane
+    COMMENT "Writing Inkscape's effect for the package"
+    VERBATIM)
+  add_custom_target(quillane_inkscape_package ALL
+    DEPENDS ${QUILLANE_INKSCAPE_PACKAGE_DIR}/quillane.inx ${QUILLANE_INKSCAPE_PACKAGE_DIR}/quillane-inkscape)
+  install(FILES ${QUILLANE_INKSCAPE_PACKAGE_DIR}/quillane.inx DESTINATION share/inkscape/extensions)
+  install(PROGRAMS ${QUILLANE_INKSCAPE_PACKAGE_DIR}/quillane-inkscape DESTINATION share/inkscape/extensions)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillane)
@@ -62,10 +83,14 @@ add_custom_target(quillane_dist
           -DCOMMAND=$<TARGET_FILE:quillane> -DMODULE=$<TARGET_FILE:Quillane>
           -DMAN_PAGE=${QUILLANE_MAN_PAGE} -DWIN32_DIR=${QUILLANE_WIN32_DIR}
           -DARCH=${CMAKE_SYSTEM_PROCESSOR} -DCPACK=${CMAKE_CPACK_COMMAND} -DSTRIP=${CMAKE_STRIP}
+          -DINKSCAPE=$<TARGET_EXISTS:quillane_inkscape>
           -P ${CMAKE_CURRENT_LIST_DIR}/dist.cmake
   COMMENT "Writing the release files into ${QUILLANE_DIST_DIR}"
   VERBATIM)
 add_dependencies(quillane_dist quillane Quillane)
+if(TARGET quillane_inkscape_package)
+  add_dependencies(quillane_dist quillane_inkscape_package)
+endif()
 if(TARGET quillane_man)
   add_dependencies(quillane_dist quillane_man)
 endif()

@@ -19,6 +19,10 @@ struct Design {
   uint64_t seed = 0;
   std::vector<DesignValue> values;   // every parameter, in the order quillane params lists them
   std::vector<std::string> symbols;  // the document's symbols, by name, in document order
+  // The symbol selected in the palette when the arrangement was made, by
+  // its place in symbols (the first unless a document's own selection said
+  // otherwise).
+  size_t selected = 0;
 };
 
 }  // namespace sim

@@ -87,10 +87,12 @@ void Metadata(TextSink& out, const Design& design) {
     Attribute(out, value.text);
     out << "\"/>";
   }
-  for (const std::string& symbol : design.symbols) {
+  for (size_t i = 0; i < design.symbols.size(); ++i) {
     out << "<quillane:symbol name=\"";
-    Attribute(out, symbol);
-    out << "\"/>";
+    Attribute(out, design.symbols[i]);
+    // Only a selection other than the first is written: it is the first
+    // unless the document said otherwise.
+    out << (i == design.selected && i > 0 ? "\" selected=\"selected\"/>" : "\"/>");
   }
   out << "</quillane:design></metadata>\n";
 }
@@ -168,6 +170,11 @@ void WriteSvg(const Document& document, std::ostream& stream, const Design* desi
     out << "</g>\n";
   }
   out << "</svg>\n";
+}
+
+void WriteDesignMetadata(std::ostream& stream, const Design& design) {
+  TextSink out(stream);
+  Metadata(out, design);
 }
 
 bool WriteSvgFile(const Document& document, const std::string& path, std::string* error,

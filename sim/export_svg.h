@@ -51,6 +51,12 @@ constexpr double kSvgMargin = 10;
 // that it can be rendered again.
 void WriteSvg(const Document& document, std::ostream& out, const Design* design = nullptr);
 
+// The <metadata> element above on its own, with its line feed, for a
+// document written by other means; the prefix quillane must be bound to
+// kDesignNamespace where it goes. A symbol other than the first that the
+// design says was selected gets selected="selected".
+void WriteDesignMetadata(std::ostream& out, const Design& design);
+
 // Writes the file whole or not at all; false with the reason in *error.
 bool WriteSvgFile(const Document& document, const std::string& path, std::string* error,
                   const Design* design = nullptr);

@@ -19,4 +19,12 @@ void AddCatalogCommands(CLI::App& parent, int& exitCode);
 // "quillane dialog": the plug-in's dialog in a web page (builds with cpp-httplib).
 void AddDialogCommand(CLI::App& parent, int& exitCode);
 
+#if QUILLANE_HAVE_INKSCAPE
+// "quillane inkscape": Inkscape's effect. Its arguments are Inkscape's, so
+// main hands them over before the parser sees them; the subcommand entry
+// gives the help its line.
+int InkscapeMain(const std::vector<std::string>& arguments);
+void AddInkscapeCommand(CLI::App& parent);
+#endif
+
 }  // namespace app

@@ -1,9 +1,16 @@
 // quillane: the stand-in host on the command line.
 #include <CLI/CLI.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/commands/commands.h"
 
 int main(int argc, char** argv) {
+#if QUILLANE_HAVE_INKSCAPE
+  if (argc > 1 && std::string_view(argv[1]) == "inkscape")
+    return app::InkscapeMain(std::vector<std::string>(argv + 2, argv + argc));
+#endif
   CLI::App cli{"Quillane: symbol arrangements from the Quillane plug-in, run in a stand-in host.", "quillane"};
   cli.set_version_flag("--version", "quillane " QUILLANE_VERSION);
   cli.require_subcommand(1);
@@ -15,6 +22,9 @@ int main(int argc, char** argv) {
   app::AddRunCommand(cli, exitCode);
   app::AddRenderCommand(cli, exitCode);
   app::AddCatalogCommands(cli, exitCode);
+#if QUILLANE_HAVE_INKSCAPE
+  app::AddInkscapeCommand(cli);
+#endif
 #if QUILLANE_HAVE_DIALOG
   app::AddDialogCommand(cli, exitCode);
 #endif

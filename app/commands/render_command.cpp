@@ -3,11 +3,16 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 
 #include "app/commands/commands.h"
 #include "app/commands/host_options.h"
+#if QUILLANE_HAVE_INKSCAPE
+#include "app/inkscape/document_symbols.h"
+#endif
 #include "app/outputs/design_record.h"
 #include "app/session/dialog_users.h"
 #include "app/session/host_session.h"
@@ -208,7 +213,10 @@ struct Session {
   int exitCode = 0;
 };
 
-Session PlaySession(const RenderOptions& options, DialogPlan plan, const HostInputs& inputs, uint64_t seed) {
+// `selected`: the symbol the design's document had selected in its palette,
+// when the symbols come from that document.
+Session PlaySession(const RenderOptions& options, DialogPlan plan, const HostInputs& inputs, uint64_t seed,
+                    std::optional<uint32_t> selected) {
   Session session;
   std::string error;
   NullStream quiet;
@@ -220,12 +228,14 @@ Session PlaySession(const RenderOptions& options, DialogPlan plan, const HostInp
     return session;
   }
   sim::Host& host = *session.host;
+  if (selected && *selected < inputs.symbols.size()) host.document().SelectSymbol(static_cast<int32_t>(*selected));
   host.dialogs().SetDriver(&user);
   host.Startup();
   const Status status = host.Filter();
   // The design, from the record the filter keeps, as the dialog left it.
   std::vector<std::string> untypable;
   if (status == kNoError && user.error().empty()) session.design = DesignOf(host, seed, user.decimals(), &untypable);
+  if (selected) session.design.selected = *selected;
   host.Shutdown();
   host.dialogs().SetDriver(nullptr);
   WarnAboutLeftovers(host, kCommand);
@@ -295,12 +305,27 @@ int Render(const RenderOptions& options) {
   if (!PlanDialog(options, &plan, &from, &error)) return Fail(error);
   HostInputs inputs;
   if (!ReadHostInputs(options.host, kCommand, &inputs, &error)) return Fail(error);
+  // A drawing program's document that Inkscape's effect wrote into holds
+  // the symbols of its design itself.
+  std::optional<uint32_t> selected;
+#if QUILLANE_HAVE_INKSCAPE
+  if (from && options.host.symbols.empty() && !from->symbols.empty() && from->symbols != SymbolNames({})) {
+    std::ifstream file(options.from, std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(file), {});
+    if (text.find("<symbol") != std::string::npos) {
+      auto own = inkscape::SymbolsOfDocumentText(text, &error);
+      if (!own) return Fail("--from " + options.from + ": " + error);
+      inputs.symbols = std::move(*own);
+      selected = from->selected;
+    }
+  }
+#endif
   if (from && !CheckDesignSymbols(options, *from, inputs.symbols, &error)) return Fail(error);
   // The seed given, or the design's, or one from the clock.
   const uint64_t seed = options.host.seedGiven() || !from ? SeedOrClock(options.host) : from->seed;
   plan.seed = seed;
 
-  const Session session = PlaySession(options, std::move(plan), inputs, seed);
+  const Session session = PlaySession(options, std::move(plan), inputs, seed, selected);
   if (!session.host || session.exitCode != 0) return session.exitCode;
   return WriteOutputs(options, session.host->document(), session.design, seed);
 }

@@ -54,6 +54,12 @@ std::optional<sim::Design> DesignFromSvg(const std::string& name, const pugi::xm
     design = metadata.child(designName.c_str());
     if (design) break;
   }
+  // A drawing program's document records each arrangement added to it on
+  // the layers that hold it: the last (the one on top) is the newest.
+  if (!design)
+    for (const pugi::xml_node& layer : root.children("g"))
+      for (const pugi::xml_node& metadata : layer.children("metadata"))
+        if (const pugi::xml_node found = metadata.child(designName.c_str())) design = found;
   if (!design) {
     *error = name + ": it records no design (quillane render writes one into every SVG it makes)";
     return std::nullopt;
@@ -74,6 +80,7 @@ std::optional<sim::Design> DesignFromSvg(const std::string& name, const pugi::xm
       }
       result.values.push_back({child.attribute("name").value(), child.attribute("value").value()});
     } else if (symbolName == child.name()) {
+      if (std::string_view(child.attribute("selected").value()) == "selected") result.selected = result.symbols.size();
       result.symbols.emplace_back(child.attribute("name").value());
     }
   }

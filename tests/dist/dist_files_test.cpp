@@ -1,6 +1,7 @@
 // The release files of make dist: the Windows zip holds exactly the module
 // and its install text; the Linux archive and the Debian package each run
-// the command with the module they carry, as this build does.
+// the command with the module they carry, as this build does (and
+// Inkscape's effect with it).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,6 +58,20 @@ Rendered RenderWith(const fs::path& folder, const std::string& command) {
   EXPECT_EQ(run.exitCode, 0) << command << ": " << run.err;
   return {run.out, ReadFile(folder / "picture.svg"), ReadFile(folder / "picture.json")};
 }
+// Inkscape's effect as Inkscape runs it, by the program its .inx names in
+// the release file: the same document as this build's command writes.
+void ExpectSameEffect(const fs::path& folder, const fs::path& program) {
+  std::ofstream(folder / "effect.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100"><defs><symbol id="dot"><circle r="4"/>)"
+      << R"(</symbol></defs></svg>)";
+  const std::string arguments = " --symbols=5 --jitter_y=20 --seed=2 effect.svg";
+  const FolderRun packaged = RunIn(folder, Quoted(program.string()) + arguments);
+  const FolderRun built = RunIn(folder, Quoted(QUILLANE_COMMAND_PATH) + " inkscape" + arguments);
+  EXPECT_EQ(packaged.exitCode, 0) << program << ": " << packaged.err;
+  EXPECT_NE(built.out.find("<use"), std::string::npos) << built.err;
+  EXPECT_EQ(packaged.out, built.out);
+}
+
 void ExpectSameRender(const Rendered& got, const Rendered& want) {
   EXPECT_FALSE(want.svg.empty());
   EXPECT_EQ(got.out, want.out);
@@ -97,8 +112,12 @@ TEST(LinuxArchive, RunsTheCommandWithTheModuleBesideIt) {
   std::set<std::string> entries;
   for (const std::string& line : Lines(list.out)) entries.insert(line);
   const std::string top = kArchiveFolder + "/";
-  EXPECT_EQ(entries, (std::set<std::string>{top, top + "quillane", top + "Quillane.so", top + "README.md",
-                                             top + "quillane.1"}));
+  std::set<std::string> expected{top, top + "quillane", top + "Quillane.so", top + "README.md", top + "quillane.1",
+                                 top + "INSTALL"};
+#if QUILLANE_HAVE_INKSCAPE
+  expected.insert({top + "inkscape/", top + "inkscape/quillane.inx", top + "inkscape/quillane-inkscape"});
+#endif
+  EXPECT_EQ(entries, expected);
 
   ASSERT_EQ(RunIn(folder, "tar xzf " + Quoted((kDist / kArchive).string())).exitCode, 0);
   const fs::path command = folder / kArchiveFolder / "quillane";
@@ -106,6 +125,9 @@ TEST(LinuxArchive, RunsTheCommandWithTheModuleBesideIt) {
 
   const fs::path mine = ScratchFolder("archive_render_build");
   ExpectSameRender(RenderWith(folder, command.string()), RenderWith(mine, QUILLANE_COMMAND_PATH));
+#if QUILLANE_HAVE_INKSCAPE
+  ExpectSameEffect(folder, folder / kArchiveFolder / "inkscape/quillane-inkscape");
+#endif
 }
 
 // dpkg -I: the package's name, version, architecture and the libraries it
@@ -140,6 +162,11 @@ TEST(DebianPackage, RunsFromAScratchRootWithItsOwnModule) {
 
   const fs::path mine = ScratchFolder("deb_render_build");
   ExpectSameRender(RenderWith(root, command), RenderWith(mine, QUILLANE_COMMAND_PATH));
+
+#if QUILLANE_HAVE_INKSCAPE
+  ExpectSameEffect(root, usr / "share/inkscape/extensions/quillane-inkscape");
+  EXPECT_TRUE(fs::is_regular_file(usr / "share/inkscape/extensions/quillane.inx"));
+#endif
 
   fs::remove(usr / "lib/quillane/Quillane.so");
   const FolderRun without = RunIn(root, Quoted(command) + kRender);

@@ -1,0 +1,302 @@
+#include "app/inkscape/document_symbols.h"
+
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <set>
+
+#include "app/symbols/symbol_lengths.h"
+
+namespace app::inkscape {
+
+namespace {
+
+using symbol_lengths::NumberText;
+using symbol_xml::View;
+
+const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+const xmlChar* X(const std::string& text) { return X(text.c_str()); }
+
+constexpr const char* kMeasureId = "quillane-measured-symbol";
+
+// The root's attributes that say where its viewport is, which the drawing
+// of one symbol sets anew.
+bool IsViewportAttribute(std::string_view name) {
+  return name == "width" || name == "height" || name == "viewBox" || name == "preserveAspectRatio" || name == "x" ||
+         name == "y" || name == "id" || name == "version" || name == "baseProfile";
+}
+
+// A symbol's own attributes that are no presentation attributes.
+bool IsSymbolGeometry(std::string_view name) {
+  return IsViewportAttribute(name) || name == "refX" || name == "refY" || name == "transform";
+}
+
+// A length of a symbol in user units: a number, or a percentage of the
+// page's side; nothing for anything else.
+std::optional<double> UserLength(const std::optional<std::string>& text, double whole) {
+  if (!text) return std::nullopt;
+  const std::string_view value = symbol_lengths::Trimmed(*text);
+  double number = 0;
+  const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (failure != std::errc()) return std::nullopt;
+  const std::string_view unit = value.substr(static_cast<size_t>(end - value.data()));
+  if (unit.empty() || unit == "px") return number;
+  if (unit == "%") return number * whole / 100;
+  return std::nullopt;
+}
+
+// The names that an element's attributes refer to: href="#name" and url(#name).
+void AddReferences(const xmlNode* node, std::vector<std::string>& names) {
+  for (const xmlAttr* attribute = node->properties; attribute != nullptr; attribute = attribute->next) {
+    const std::string value = ValueOf(attribute);
+    if (View(attribute->name) == "href" && value.size() > 1 && value[0] == '#') names.push_back(value.substr(1));
+    for (size_t at = value.find("url("); at != std::string::npos; at = value.find("url(", at + 4)) {
+      size_t start = at + 4;
+      while (start < value.size() && (value[start] == ' ' || value[start] == '"' || value[start] == '\'')) ++start;
+      if (start >= value.size() || value[start] != '#') continue;
+      size_t end = value.find_first_of(")\"' ", start);
+      if (end == std::string::npos) end = value.size();
+      names.push_back(value.substr(start + 1, end - start - 1));
+    }
+  }
+  for (const xmlNode* child = node->children; child != nullptr; child = child->next)
+    if (child->type == XML_ELEMENT_NODE) AddReferences(child, names);
+}
+
+bool Contains(const xmlNode* outer, const xmlNode* node) {
+  for (; node != nullptr; node = node->parent)
+    if (node == outer) return true;
+  return false;
+}
+
+void CollectStyleSheets(xmlNode* node, std::vector<xmlNode*>& sheets) {
+  for (xmlNode* child = node->children; child != nullptr; child = child->next) {
+    if (child->type != XML_ELEMENT_NODE) continue;
+    if (View(child->name) == "style") {
+      sheets.push_back(child);
+      continue;
+    }
+    CollectStyleSheets(child, sheets);
+  }
+}
+
+struct DocFree {
+  void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
+};
+
+std::string Dump(xmlDoc* document) {
+  xmlChar* buffer = nullptr;
+  int size = 0;
+  xmlDocDumpMemory(document, &buffer, &size);
+  std::string text(reinterpret_cast<const char*>(buffer), static_cast<size_t>(size > 0 ? size : 0));
+  xmlFree(buffer);
+  return text;
+}
+
+// The part of a region (in the viewport's units) where a drawing leaves
+// ink, found by drawing the region into an alpha mask of kMaskSide pixels
+// on its longer side; nothing when no pixel is touched.
+constexpr int kMaskSide = 512;
+
+std::optional<RsvgRectangle> InkedPart(RsvgHandle* handle, const RsvgRectangle& viewport,
+                                       const RsvgRectangle& region) {
+  const double scale = kMaskSide / std::max(region.width, region.height);
+  const int width = std::max(1, static_cast<int>(std::ceil(region.width * scale)));
+  const int height = std::max(1, static_cast<int>(std::ceil(region.height * scale)));
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+  cairo_t* cairo = cairo_create(mask);
+  cairo_scale(cairo, scale, scale);
+  cairo_translate(cairo, -region.x, -region.y);
+  const bool drawn = rsvg_handle_render_document(handle, cairo, &viewport, nullptr);
+  cairo_destroy(cairo);
+  cairo_surface_flush(mask);
+  const unsigned char* pixels = cairo_image_surface_get_data(mask);
+  const int stride = cairo_image_surface_get_stride(mask);
+  int left = width, top = height, right = -1, bottom = -1;
+  for (int y = 0; drawn && y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (pixels[y * stride + x] != 0) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  cairo_surface_destroy(mask);
+  if (right < 0) return std::nullopt;
+  return RsvgRectangle{region.x + left / scale, region.y + top / scale, (right + 1 - left) / scale,
+                       (bottom + 1 - top) / scale};
+}
+
+// The ink of the element kMeasureId in a picture whose viewport is its
+// viewBox (x, y, width, height), in user units; nothing when librsvg cannot
+// read the picture.
+//
+// librsvg gives the ink's box at once, but cairo's stroke extents of a
+// stroked subpath without joins (a single line or curve) take in the
+// origin of the path's coordinates, so a box that grows past the shapes'
+// outline more on one side than on the other is found again by drawing:
+// once over that box, once over the part found, each time at kMaskSide
+// pixels, which puts its edges within 1/kMaskSide of its size.
+std::optional<UserBox> MeasureInk(const std::string& text, const PageFrame& frame, std::string* error) {
+  GError* failure = nullptr;
+  RsvgHandle* handle =
+      rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &failure);
+  if (handle == nullptr) {
+    *error = failure != nullptr ? failure->message : "librsvg cannot read it";
+    if (failure != nullptr) g_error_free(failure);
+    return std::nullopt;
+  }
+  const RsvgRectangle viewport{0, 0, frame.width, frame.height};
+  RsvgRectangle ink{}, logical{};
+  const std::string id = std::string("#") + kMeasureId;
+  const bool measured = rsvg_handle_get_geometry_for_layer(handle, id.c_str(), &viewport, &ink, &logical, &failure);
+  if (!measured) {
+    g_object_unref(handle);
+    *error = failure != nullptr ? failure->message : "librsvg cannot measure it";
+    if (failure != nullptr) g_error_free(failure);
+    return std::nullopt;
+  }
+  if (ink.width > 0 && ink.height > 0) {
+    const double left = logical.x - ink.x, right = ink.x + ink.width - logical.x - logical.width;
+    const double top = logical.y - ink.y, bottom = ink.y + ink.height - logical.y - logical.height;
+    const double tolerance = 1e-3 * std::max(ink.width, ink.height);
+    if (std::abs(left - right) > tolerance || std::abs(top - bottom) > tolerance) {
+      if (const auto coarse = InkedPart(handle, viewport, ink)) {
+        const double pixel = std::max(ink.width, ink.height) / kMaskSide;
+        const RsvgRectangle around{coarse->x - pixel, coarse->y - pixel, coarse->width + 2 * pixel,
+                                   coarse->height + 2 * pixel};
+        ink = InkedPart(handle, viewport, around).value_or(*coarse);
+      }
+    }
+  }
+  g_object_unref(handle);
+  UserBox box{ink.x + frame.x, ink.y + frame.y, ink.width, ink.height};
+  // A symbol with no ink along a side (nothing at all, a bare line) gets
+  // one user unit there, so that it still has a centre and a size.
+  if (!(box.width > 0)) box = {box.x - 0.5, box.y, 1, box.height};
+  if (!(box.height > 0)) box = {box.x, box.y - 0.5, box.width, 1};
+  return box;
+}
+
+std::optional<DocumentSymbol> ReadSymbol(const SvgDocument& document, xmlNode* symbol,
+                                         const std::vector<xmlNode*>& sheets, std::string* error) {
+  const std::string id = AttributeOf(symbol, "id").value_or("");
+  const xmlNode* root = xmlDocGetRootElement(document.xml.get());
+  // The page the symbol is measured on: the document's, or a square of
+  // 1000 px for a document that gives no size.
+  PageFrame page = document.page;
+  if (!(page.width > 0) || !(page.height > 0)) page = {0, 0, 1000, 1000, page.unitsPerPointX, page.unitsPerPointY};
+
+  std::unique_ptr<xmlDoc, DocFree> drawing(xmlNewDoc(X("1.0")));
+  xmlNode* svg = xmlNewDocNode(drawing.get(), nullptr, X("svg"), nullptr);
+  xmlDocSetRootElement(drawing.get(), svg);
+  xmlNs* svgNs = xmlNewNs(svg, X(std::string(kSvgNamespace)), nullptr);
+  xmlSetNs(svg, svgNs);
+  xmlNewNs(svg, X(std::string(kXlinkNamespace)), X("xlink"));
+  for (const xmlNs* ns = root->nsDef; ns != nullptr; ns = ns->next)
+    if (ns->prefix != nullptr && View(ns->prefix) != "xlink" && View(ns->prefix) != "xml")
+      xmlNewNs(svg, ns->href, ns->prefix);
+  // What the root gives the content by inheritance.
+  for (const xmlAttr* attribute = root->properties; attribute != nullptr; attribute = attribute->next)
+    if (attribute->ns == nullptr && !IsViewportAttribute(View(attribute->name)))
+      xmlSetProp(svg, attribute->name, X(ValueOf(attribute)));
+  const std::string pageBox = NumberText(page.x) + " " + NumberText(page.y) + " " + NumberText(page.width) + " " +
+                              NumberText(page.height);
+  xmlSetProp(svg, X("viewBox"), X(pageBox));
+  xmlSetProp(svg, X("width"), X(NumberText(page.width)));
+  xmlSetProp(svg, X("height"), X(NumberText(page.height)));
+
+  // What the content refers to, and what that refers to in turn.
+  xmlNode* defs = xmlNewChild(svg, svgNs, X("defs"), nullptr);
+  for (xmlNode* sheet : sheets) xmlAddChild(defs, xmlDocCopyNode(sheet, drawing.get(), 1));
+  std::vector<std::string> wanted;
+  AddReferences(symbol, wanted);
+  std::set<std::string> copied;
+  while (!wanted.empty()) {
+    const std::string name = std::move(wanted.back());
+    wanted.pop_back();
+    const auto found = document.ids.find(name);
+    if (found == document.ids.end() || !copied.insert(name).second || Contains(symbol, found->second) ||
+        Contains(found->second, symbol))
+      continue;
+    xmlAddChild(defs, xmlDocCopyNode(found->second, drawing.get(), 1));
+    AddReferences(found->second, wanted);
+  }
+
+  // The content, placed as a <use> of the symbol places it.
+  xmlNode* content = xmlNewChild(svg, svgNs, X("g"), nullptr);
+  xmlSetProp(content, X("id"), X(kMeasureId));
+  for (const xmlAttr* attribute = symbol->properties; attribute != nullptr; attribute = attribute->next)
+    if (attribute->ns == nullptr && !IsSymbolGeometry(View(attribute->name)))
+      xmlSetProp(content, attribute->name, X(ValueOf(attribute)));
+  const double x = UserLength(AttributeOf(symbol, "x"), page.width).value_or(0);
+  const double y = UserLength(AttributeOf(symbol, "y"), page.height).value_or(0);
+  std::optional<std::array<double, 4>> viewBox;
+  if (const auto text = AttributeOf(symbol, "viewBox")) viewBox = symbol_lengths::ParseViewBox(*text);
+  std::string transform;
+  if (viewBox && (*viewBox)[2] > 0 && (*viewBox)[3] > 0) {
+    const double width = UserLength(AttributeOf(symbol, "width"), page.width).value_or(page.width);
+    const double height = UserLength(AttributeOf(symbol, "height"), page.height).value_or(page.height);
+    const symbol_lengths::Placement p = symbol_lengths::PlaceViewBox(
+        *viewBox, width, height, AttributeOf(symbol, "preserveAspectRatio").value_or(""));
+    transform = "matrix(" + NumberText(p.sx) + " 0 0 " + NumberText(p.sy) + " " + NumberText(p.tx + x) + " " +
+                NumberText(p.ty + y) + ")";
+  } else if (x != 0 || y != 0) {
+    transform = "translate(" + NumberText(x) + " " + NumberText(y) + ")";
+  }
+  if (!transform.empty()) xmlSetProp(content, X("transform"), X(transform));
+  for (xmlNode* child = symbol->children; child != nullptr; child = child->next)
+    xmlAddChild(content, xmlDocCopyNode(child, drawing.get(), 1));
+  xmlReconciliateNs(drawing.get(), svg);
+
+  std::string why;
+  const std::optional<UserBox> box = MeasureInk(Dump(drawing.get()), page, &why);
+  if (!box) {
+    *error = "the symbol \"" + id + "\" cannot be drawn: " + why;
+    return std::nullopt;
+  }
+
+  // The same drawing framed by the box, in points.
+  xmlUnsetProp(content, X("id"));
+  xmlSetProp(svg, X("viewBox"),
+             X(NumberText(box->x) + " " + NumberText(box->y) + " " + NumberText(box->width) + " " +
+               NumberText(box->height)));
+  xmlSetProp(svg, X("width"), X(NumberText(box->width / document.page.unitsPerPointX) + "pt"));
+  xmlSetProp(svg, X("height"), X(NumberText(box->height / document.page.unitsPerPointY) + "pt"));
+  xmlSetProp(svg, X("preserveAspectRatio"), X("none"));
+  auto file = ParseSymbol(id, Dump(drawing.get()), &why);
+  if (!file) {
+    *error = "the symbol \"" + id + "\" cannot be read: " + why;
+    return std::nullopt;
+  }
+  return DocumentSymbol{std::move(*file), *box};
+}
+
+}  // namespace
+
+std::optional<std::vector<DocumentSymbol>> ReadDocumentSymbols(const SvgDocument& document, std::string* error) {
+  std::vector<xmlNode*> sheets;
+  CollectStyleSheets(xmlDocGetRootElement(document.xml.get()), sheets);
+  std::vector<DocumentSymbol> symbols;
+  for (xmlNode* symbol : document.symbols) {
+    auto read = ReadSymbol(document, symbol, sheets, error);
+    if (!read) return std::nullopt;
+    symbols.push_back(std::move(*read));
+  }
+  return symbols;
+}
+
+std::optional<std::vector<SymbolFile>> SymbolsOfDocumentText(const std::string& text, std::string* error) {
+  const auto document = ReadSvgDocument(text, error);
+  if (!document) return std::nullopt;
+  auto symbols = ReadDocumentSymbols(*document, error);
+  if (!symbols) return std::nullopt;
+  std::vector<SymbolFile> files;
+  for (DocumentSymbol& symbol : *symbols) files.push_back(std::move(symbol.file));
+  return files;
+}
+
+}  // namespace app::inkscape
