@@ -8,7 +8,11 @@
 #include <sstream>
 #include <vector>
 
+// The browser's build has no output writers of the command (its exports go
+// through web/page_api.cpp): its state lists no formats.
+#if !defined(__wasi__)
 #include "app/outputs/output_formats.h"
+#endif
 #include "sim/export_svg.h"
 #include "sim/page_frame.h"
 #include "sim/symbol_artwork.h"
@@ -123,6 +127,7 @@ json SymbolBoundsJson(const sim::Document& document) {
 
 json FormatsJson() {
   json formats = json::array();
+#if !defined(__wasi__)
   for (const OutputFormat& format : OutputFormats()) {
     json entry = {{"name", format.name},
                   {"label", format.label},
@@ -131,6 +136,7 @@ json FormatsJson() {
     if (!format.writable) entry["unwritable"] = format.unwritable;
     formats.push_back(std::move(entry));
   }
+#endif
   return formats;
 }
 
