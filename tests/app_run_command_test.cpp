@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, SeedOptionTest,
     ::testing::Values(SeedCase{"run", "-1"}, SeedCase{"render", "-1"}, SeedCase{"run", "9223372036854775808"},
                       SeedCase{"render", "18446744073709551615"}, SeedCase{"render", "1.5"}, SeedCase{"run", "+3"},
-                      SeedCase{"render", ""}, SeedCase{"run", "0x10"}
+                      SeedCase{"render", "7x"}, SeedCase{"run", "0x10"}
 #if QUILLANE_TEST_DIALOG
                       ,
                       SeedCase{"dialog", "-1"}, SeedCase{"dialog", "9223372036854775808"}
