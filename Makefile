@@ -154,9 +154,12 @@ dist: CMAKE_FLAGS += -DQUILLANE_WIN32_DIR=$(WIN32_DIR) -DQUILLANE_WIN64_DIR=$(WI
 dist: all windows
 	cmake --build $(BUILD_DIR) --target quillane_dist
 
+# The fuzz targets reach no picture writer: the build leaves pictures out
+# (qpdf's headers do not build with clang and GCC 12's library).
 fuzz: setup
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DQUILLANE_FUZZ=ON -DQUILLANE_SANITIZE=ON \
-	  -DQUILLANE_TESTS=OFF -DQUILLANE_BENCH=OFF -DQUILLANE_WIN32_DIR= -DQUILLANE_WIN64_DIR= > /dev/null
+	  -DQUILLANE_TESTS=OFF -DQUILLANE_BENCH=OFF -DQUILLANE_WIN32_DIR= -DQUILLANE_WIN64_DIR= \
+	  -DQUILLANE_PNG_OUTPUT=OFF > /dev/null
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target quillane_fuzzers
 	@bash scripts/fuzz $(FUZZ_DIR) $(FUZZ_SECONDS)
 
