@@ -16,39 +16,6 @@
 namespace sim {
 namespace {
 
-// Text as an attribute value: markup characters and the blanks a parser
-// would turn into spaces as references, and what XML cannot hold (bytes
-// that are not UTF-8, control characters) as U+FFFD.
-void Attribute(TextSink& out, std::string_view text) {
-  size_t start = 0;
-  size_t i = 0;
-  while (i < text.size()) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != '>' && c != '"') {
-      ++i;
-      continue;
-    }
-    const Utf8Char character = DecodeUtf8(text.substr(i));
-    if (c >= 0x80 && character.length > 0 && character.code != 0xFFFE && character.code != 0xFFFF) {
-      i += character.length;
-      continue;
-    }
-    out << text.substr(start, i - start);
-    switch (c) {
-      case '&': out << std::string_view("&amp;"); break;
-      case '<': out << std::string_view("&lt;"); break;
-      case '>': out << std::string_view("&gt;"); break;
-      case '"': out << std::string_view("&quot;"); break;
-      case '\t': out << std::string_view("&#9;"); break;
-      case '\n': out << std::string_view("&#10;"); break;
-      case '\r': out << std::string_view("&#13;"); break;
-      default: out << kReplacementCharacter;
-    }
-    i += std::max<size_t>(character.length, 1);
-    start = i;
-  }
-  out << text.substr(start);
-}
 
 void Matrix(TextSink& out, const RealMatrix& m) {
   const Real values[] = {m.a, m.b, m.c, m.d, m.tx, m.ty};
@@ -82,14 +49,14 @@ void Metadata(TextSink& out, const Design& design) {
   out << "\">";
   for (const DesignValue& value : design.values) {
     out << "<quillane:value name=\"";
-    Attribute(out, value.name);
+    WriteAttributeText(out, value.name);
     out << "\" value=\"";
-    Attribute(out, value.text);
+    WriteAttributeText(out, value.text);
     out << "\"/>";
   }
   for (size_t i = 0; i < design.symbols.size(); ++i) {
     out << "<quillane:symbol name=\"";
-    Attribute(out, design.symbols[i]);
+    WriteAttributeText(out, design.symbols[i]);
     // Only a selection other than the first is written: it is the first
     // unless the document said otherwise.
     out << (i == design.selected && i > 0 ? "\" selected=\"selected\"/>" : "\"/>");
@@ -98,6 +65,40 @@ void Metadata(TextSink& out, const Design& design) {
 }
 
 }  // namespace
+
+// Text as an attribute value: markup characters and the blanks a parser
+// would turn into spaces as references, and what XML cannot hold (bytes
+// that are not UTF-8, control characters) as U+FFFD.
+void WriteAttributeText(TextSink& out, std::string_view text) {
+  size_t start = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != '>' && c != '"') {
+      ++i;
+      continue;
+    }
+    const Utf8Char character = DecodeUtf8(text.substr(i));
+    if (c >= 0x80 && character.length > 0 && character.code != 0xFFFE && character.code != 0xFFFF) {
+      i += character.length;
+      continue;
+    }
+    out << text.substr(start, i - start);
+    switch (c) {
+      case '&': out << std::string_view("&amp;"); break;
+      case '<': out << std::string_view("&lt;"); break;
+      case '>': out << std::string_view("&gt;"); break;
+      case '"': out << std::string_view("&quot;"); break;
+      case '\t': out << std::string_view("&#9;"); break;
+      case '\n': out << std::string_view("&#10;"); break;
+      case '\r': out << std::string_view("&#13;"); break;
+      default: out << kReplacementCharacter;
+    }
+    i += std::max<size_t>(character.length, 1);
+    start = i;
+  }
+  out << text.substr(start);
+}
 
 void WriteSvg(const Document& document, std::ostream& stream, const Design* design) {
   PageFrame frame = ArtFrame(document);
@@ -132,7 +133,7 @@ void WriteSvg(const Document& document, std::ostream& stream, const Design* desi
     out << "<symbol id=\"symbol-";
     out.Integer(static_cast<long long>(i));
     out << "\" data-name=\"";
-    Attribute(out, symbols[i].name);
+    WriteAttributeText(out, symbols[i].name);
     out << "\" overflow=\"visible\">";
     CenteredArtwork(out, symbols[i], SymbolPrefix(i));
     out << "</symbol>\n";
@@ -145,9 +146,9 @@ void WriteSvg(const Document& document, std::ostream& stream, const Design* desi
     out << "<g id=\"layer-";
     out.Integer(static_cast<long long>(l + 1));
     out << "\" data-name=\"";
-    Attribute(out, layers[l].name);
+    WriteAttributeText(out, layers[l].name);
     out << "\" inkscape:groupmode=\"layer\" inkscape:label=\"";
-    Attribute(out, layers[l].name);
+    WriteAttributeText(out, layers[l].name);
     out << "\" transform=\"scale(1 -1)\">\n";
     document.ForEachArtOfLayer(l, [&](uint32_t, const Art& art) {
       if (!Drawable(art)) return;

@@ -41,6 +41,8 @@
 
 namespace sim {
 
+class TextSink;
+
 // The namespace of the design recorded in <metadata>.
 constexpr std::string_view kDesignNamespace = "urn:x-quillane:design";
 
@@ -56,6 +58,11 @@ void WriteSvg(const Document& document, std::ostream& out, const Design* design 
 // kDesignNamespace where it goes. A symbol other than the first that the
 // design says was selected gets selected="selected".
 void WriteDesignMetadata(std::ostream& out, const Design& design);
+
+// Text as an XML attribute value: markup characters and the blanks a parser
+// would turn into spaces as references, and what XML cannot hold (bytes
+// that are not UTF-8, control characters) as U+FFFD.
+void WriteAttributeText(TextSink& out, std::string_view text);
 
 // Writes the file whole or not at all; false with the reason in *error.
 bool WriteSvgFile(const Document& document, const std::string& path, std::string* error,

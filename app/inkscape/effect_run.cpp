@@ -137,17 +137,6 @@ void PutMatrix(sim::TextSink& out, const Affine& m) {
   out << ')';
 }
 
-void PutEscaped(sim::TextSink& out, std::string_view text) {
-  for (const char c : text) {
-    switch (c) {
-      case '&': out << std::string_view("&amp;"); break;
-      case '<': out << std::string_view("&lt;"); break;
-      case '"': out << std::string_view("&quot;"); break;
-      default: out << c;
-    }
-  }
-}
-
 // A prefix bound to uri on the root, or a free one to declare there
 // (appended to *declarations).
 std::string PrefixFor(const SvgDocument& document, std::string_view uri, const std::string& wanted,
@@ -217,7 +206,7 @@ void WriteResult(const std::string& text, const SvgDocument& document, const std
       if (!sim::Drawable(art) || art.symbol >= symbols.size()) return;
       if (art.kind == sim::ArtKind::kInstance) {
         out << use;
-        PutEscaped(out, symbols[art.symbol].file.name);
+        sim::WriteAttributeText(out, symbols[art.symbol].file.name);
         out << "\" transform=\"";
         PutMatrix(out, Then(toUser, Then(Of(art.matrix), fromSymbol[art.symbol])));
         out << "\"/>\n";
