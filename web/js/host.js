@@ -22,7 +22,6 @@ const canvasThreshold = /^\d{1,9}$/.test(params.get('canvas-threshold') || '')
 let program = null;
 let version = 0;        // of the state: raised by every change
 let waiting = [];       // nextState calls waiting for a newer state
-let pictureKind = 'svg';
 
 function changed() {
   version += 1;
@@ -79,7 +78,6 @@ export async function nextState(since, picture) {
   }
   const state = program.state(canvasThreshold);
   state.version = version;
-  pictureKind = state.picture.kind;
   const received = performance.now();
   if (state.picture.version === picture) return { state, picture: null, received };
   const bytes = program.picture();
@@ -134,11 +132,12 @@ function save(blob, fileName) {
 // picture at its size (one pixel per point, times the screen's pixel
 // ratio), or the canvas the page drew a large document on.
 async function pagePng() {
-  if (pictureKind === 'canvas') {
+  const picture = program.state(canvasThreshold).picture;
+  if (picture.kind === 'canvas') {
     const shown = document.querySelector('[data-role="canvas"]');
     return new Promise((resolve) => shown.toBlob(resolve, 'image/png'));
   }
-  program.state(canvasThreshold);
+  const [width, height] = picture.size;
   const url = URL.createObjectURL(new Blob([program.picture()], { type: 'image/svg+xml' }));
   try {
     const image = new Image();
@@ -146,8 +145,8 @@ async function pagePng() {
     await image.decode();
     const ratio = window.devicePixelRatio || 1;
     const canvas = document.createElement('canvas');
-    canvas.width = Math.max(1, Math.round(image.naturalWidth * ratio));
-    canvas.height = Math.max(1, Math.round(image.naturalHeight * ratio));
+    canvas.width = Math.max(1, Math.round(width * ratio));
+    canvas.height = Math.max(1, Math.round(height * ratio));
     canvas.getContext('2d').drawImage(image, 0, 0, canvas.width, canvas.height);
     return await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
   } finally {
