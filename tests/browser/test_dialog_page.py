@@ -3,6 +3,8 @@
 import json
 import struct
 
+from selenium.webdriver.support.ui import Select
+
 from conftest import render
 
 
@@ -300,6 +302,23 @@ def test_canvas_places_each_symbol_by_its_bounds_and_fetches_it_once(start_serve
         ".filter(p => p.startsWith('/api/symbol/'))")
     assert sorted(fetched) == ["/api/symbol/%d" % i for i in range(6)]
 
+
+def test_symbol_chosen_in_the_palette_fills_the_slots(start_host, browser):
+    """The toolbar's symbol is the palette's selected symbol: with "Ordered"
+    off every slot takes it."""
+    page = browser(start_host("--seed", "2"))
+    Select(page.find("[data-role=symbol]")).select_by_index(3)
+    page.wait(lambda d: page.state()["document"]["selected"] == 3, message="the symbol was not selected")
+    page.open_filter()
+    if page.item(31).is_selected():
+        page.item(31).click()  # "Ordered" off
+    page.wait(lambda d: not page.item(31).is_selected())
+    page.click_item(1)
+    page.wait_no_dialog()
+    page.wait_art_count(10)
+    document = json.loads(page.export("json"))
+    assert {art["symbol"] for layer in document["layers"] for art in layer["art"]} == {3}
+    assert page.find("[data-role=symbol]").get_attribute("value") == "3"
 
 def test_static_page_says_what_needs_the_installed_command(start_static, browser, tmp_path):
     """The static page exports SVG, PNG and JSON itself; Export PDF and Add
