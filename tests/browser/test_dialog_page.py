@@ -324,7 +324,7 @@ def test_static_page_says_what_needs_the_installed_command(start_static, browser
     """The static page exports SVG, PNG and JSON itself; Export PDF and Add
     symbols need the installed command, and the menu says so (a file given
     anyway is refused with that reason)."""
-    page = browser(start_static("--seed", "1"), check_console=False)
+    page = browser(start_static("--seed", "1"))
     page.find('[data-menu="file"]').click()
     entries = page.find_all('[data-role=export-list] [data-command]')
     assert [(e.get_attribute("data-command"), e.is_enabled()) for e in entries] == [
