@@ -8,10 +8,11 @@
 #   make linux32    build the module and the command for 32-bit x86 Linux into build/linux32
 #                   (part of make test on x86-64 machines, where qemu-i386 runs them; LINUX32=0
 #                   leaves it out)
-#   make web        build/web/: quillane.wasm (the plug-in and the stand-in
-#                   host as one WebAssembly program) and its loader
-#                   quillane_wasm.js, for the dialog page to run with nothing
-#                   installed; part of make test (WEB=0 leaves it out)
+#   make web        build/web/: the dialog page as static files that need
+#                   nothing installed (serve the folder, e.g. python3 -m
+#                   http.server): its modules, quillane.wasm (the plug-in and
+#                   the stand-in host as one WebAssembly program) and its
+#                   loader; part of make test (WEB=0 leaves it out)
 #   make dist       the release files in dist/: the Windows module (zip), the Linux command
 #                   (tar.gz) and its Debian package
 #   make demo       run the main job (installs and builds only what it needs)

@@ -83,3 +83,26 @@ QUILLANE_EXPORT("quillane_export") int32_t QuillaneExport(const char* name, uint
   if (!text) return -1;
   return Answer(std::move(*text));
 }
+
+// The page's state as the dialog server publishes it (the result), with
+// documents of more drawable art than canvas_threshold pictured as the
+// compact list of their art; returns its size.
+QUILLANE_EXPORT("quillane_state") int32_t QuillaneState(uint32_t canvasThreshold) {
+  if (!session) return Answer("{}");
+  return Answer(session->StateJson(canvasThreshold));
+}
+
+// The picture of the last state (SVG text, or the compact list of art) as
+// the result; returns its size.
+QUILLANE_EXPORT("quillane_picture") int32_t QuillanePicture() {
+  return session ? Answer(session->picture()) : Answer("");
+}
+
+// Symbol `index` of the document as an SVG image of its bounds (the
+// result); -1 when the document has no such symbol.
+QUILLANE_EXPORT("quillane_symbol_image") int32_t QuillaneSymbolImage(int32_t index) {
+  if (!session) return -1;
+  auto image = session->SymbolImage(index);
+  if (!image) return -1;
+  return Answer(std::move(*image));
+}

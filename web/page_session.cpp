@@ -2,10 +2,13 @@
 
 #include <utility>
 
-#include "app/outputs/design_record.h"
 #include "app/dialog/page_state.h"
+#include "app/outputs/design_record.h"
+#include "record/dialog_items.h"
 #include "sim/export_json.h"
 #include "sim/export_svg.h"
+#include "sim/status_text.h"
+#include "sim/utf8_text.h"
 #include "web/linked_plugin.h"
 
 // The page's side of the wait for the person's next action: returns 1 once
@@ -24,7 +27,7 @@ PageSession::PageSession(uint64_t seed) : seed_(seed) {
   host_ = std::move(host);
   host_->dialogs().SetDriver(this);
   host_->random().Seed(seed_);
-  host_->Startup();
+  statusText_ = sim::FormatStatus(host_->Startup());
 }
 
 PageSession::~PageSession() {
@@ -69,10 +72,12 @@ CommandResult PageSession::Command(const std::string& text) {
   Reply(200, "");
   switch (command->kind) {
     case Kind::kFilter:
-      lastStatus_ = host_->Filter();
+      Note("");
+      Finished("\"Quillane...\"", FilterFromSeed());
       break;
     case Kind::kApplyAgain:
-      lastStatus_ = host_->Go();
+      Note("");
+      Finished("\"Apply again\"", host_->Go());
       break;
     case Kind::kAbout:
       host_->About();
@@ -80,24 +85,35 @@ CommandResult PageSession::Command(const std::string& text) {
     // Edit > Undo, Redo and Clear, as the host's page has them: a step of
     // the document's history each.
     case Kind::kUndo:
-      host_->document().UndoStep();
-      break;
     case Kind::kRedo:
-      host_->document().RedoStep();
+    case Kind::kClear: {
+      sim::Document& document = host_->document();
+      const bool done = command->kind == Kind::kUndo   ? document.UndoStep()
+                        : command->kind == Kind::kRedo ? document.RedoStep()
+                                                       : document.ClearArt();
+      ++edits_;
+      const char* what = command->kind == Kind::kUndo ? "undo" : command->kind == Kind::kRedo ? "redo" : "clear";
+      Note(!done                             ? std::string("nothing to ") + what
+           : command->kind == Kind::kUndo    ? std::string("undone")
+           : command->kind == Kind::kRedo    ? std::string("redone")
+                                             : std::string("the document was cleared"));
       break;
-    case Kind::kClear:
-      host_->document().ClearArt();
-      break;
+    }
     case Kind::kSeed:
       seed_ = command->seed;
       host_->random().Seed(seed_);
+      Note("seed " + std::to_string(seed_));
       break;
     case Kind::kSelectSymbol:
-      if (!host_->document().SelectSymbol(command->symbol))
+      if (!host_->document().SelectSymbol(command->symbol)) {
         Reply(400, "the document has no symbol " + std::to_string(command->symbol));
+        break;
+      }
+      ++edits_;
+      Note("");
       break;
     case Kind::kQuit:
-      Reply(400, "the page's session ends with the page");
+      Reply(400, "the page's session ends with the page: close the page");
       break;
     case Kind::kAction:
       break;
@@ -127,13 +143,129 @@ std::optional<std::string> PageSession::Export(const std::string& format) {
   return std::move(out).str();
 }
 
-std::optional<sim::UserAction> PageSession::Next(const sim::DialogModel&, sim::Host&) {
+std::optional<sim::UserAction> PageSession::Next(const sim::DialogModel& dialog, sim::Host&) {
   waiting_ = true;
   action_.reset();
   const bool acted = QuillaneWaitAction() != 0;
   waiting_ = false;
-  if (!acted || !action_) return std::nullopt;
-  return std::exchange(action_, std::nullopt);
+  std::optional<sim::UserAction> action;
+  if (acted && action_) action = std::exchange(action_, std::nullopt);
+  // The dialog's Shuffle draws again: here it takes a new seed, which the
+  // seed box shows. Every preview an action makes starts right after the
+  // seed, so that what the person sees is what OK makes.
+  if (action && action->kind == sim::UserAction::Kind::kClick && action->item == kItemShuffle) {
+    const sim::DialogItem* item = dialog.Item(kItemShuffle);
+    if (item != nullptr && item->kind == sim::ItemKind::kPushButton && item->text == "Shuffle") {
+      seed_ = NewSeed();
+      Note("seed " + std::to_string(seed_));
+    }
+  }
+  host_->random().Seed(seed_);
+  return action;
+}
+
+void PageSession::Note(const std::string& message) { message_ = sim::ValidUtf8(message); }
+
+uint64_t PageSession::NewSeed() {
+  // Below a billion, as the seeds the command chooses from the clock, and
+  // never the seed in use.
+  std::uniform_int_distribution<uint64_t> pick(0, 999999999);
+  uint64_t seed = pick(seeds_);
+  while (seed == seed_) seed = pick(seeds_);
+  return seed;
+}
+
+Status PageSession::FilterFromSeed() {
+  // The dialog's previews draw from the random source in whatever order the
+  // person works; the result is then made again by one generation right
+  // after the seed, so that the design the page exports (its values and
+  // this seed) gives the same document.
+  host_->random().Seed(seed_);
+  const Status status = host_->Filter();
+  if (status != kNoError) return status;
+  host_->document().UndoChanges();
+  host_->random().Seed(seed_);
+  return host_->Go();
+}
+
+void PageSession::Finished(const std::string& what, Status status) {
+  statusText_ = sim::FormatStatus(status);
+  lastStatus_ = status;
+  if (status == kNoError) Note("");
+  else if (status == kCancelled) Note(what + ": the dialog was cancelled");
+  else Note(what + " failed with status " + statusText_);
+}
+
+std::string PageSession::StateJson(uint64_t canvasThreshold) {
+  using nlohmann::json;
+  const sim::Document& document = host_->document();
+  // The picture is made again only when the document may have changed.
+  const std::string signature = std::to_string(document.art().size()) + "/" +
+                                std::to_string(document.liveArtCount()) + "/" +
+                                std::to_string(document.redrawCount()) + "/" +
+                                std::to_string(document.layers().size()) + "/" +
+                                std::to_string(document.symbols().size()) + "/" + std::to_string(edits_) + "/" +
+                                std::to_string(canvasThreshold);
+  if (signature != pictureSignature_) {
+    pictureSignature_ = signature;
+    ++pictureVersion_;
+    if (document.liveArtCount() > canvasThreshold) {
+      pictureKind_ = "canvas";
+      picture_ = app::dialog::CompactArt(document, frame_, &pictureCount_);
+    } else {
+      pictureKind_ = "svg";
+      std::ostringstream svg;
+      sim::WriteSvg(document, svg);
+      app::dialog::SvgPictureSize(document, size_);
+      picture_ = std::move(svg).str();
+      pictureCount_ = document.liveArtCount();
+    }
+  }
+
+  json symbols = json::array();
+  for (const sim::Symbol& symbol : document.symbols()) symbols.push_back(sim::ValidUtf8(symbol.name));
+  json filters = json::array();
+  for (const sim::FilterRecord& filter : host_->filters())
+    if (filter.registered) filters.push_back({{"category", filter.category}, {"title", filter.title}});
+  // The formats of the command's output table, in its order: this page
+  // writes the SVG and JSON exports itself and the PNG image from its own
+  // drawing; a PDF page needs the command's writers.
+  json formats = json::array({
+      {{"name", "svg"}, {"label", "SVG"}, {"extension", ".svg"}, {"writable", true}},
+      {{"name", "png"}, {"label", "PNG"}, {"extension", ".png"}, {"writable", true}},
+      {{"name", "pdf"}, {"label", "PDF"}, {"extension", ".pdf"}, {"writable", false},
+       {"unwritable", "PDF pages need the installed quillane command (quillane dialog or quillane render --pdf)"}},
+      {{"name", "json"}, {"label", "JSON"}, {"extension", ".json"}, {"writable", true}},
+  });
+
+  json state = {{"busy", false},
+                {"seed", std::to_string(seed_)},
+                {"filters", std::move(filters)},
+                {"dialogs", json::parse(DialogsJson())},
+                {"formats", std::move(formats)},
+                {"message", message_},
+                {"status", statusText_},
+                {"document",
+                 {{"instances", document.liveCount(sim::ArtKind::kInstance)},
+                  {"groups", document.liveCount(sim::ArtKind::kGroup)},
+                  {"layers", document.layers().size()},
+                  {"symbols", std::move(symbols)},
+                  {"symbolBounds", app::dialog::SymbolBoundsJson(document)},
+                  {"selected", document.currentSymbol()}}},
+                {"picture",
+                 {{"version", pictureVersion_},
+                  {"kind", pictureKind_},
+                  {"count", pictureCount_},
+                  {"frame", {frame_[0], frame_[1], frame_[2], frame_[3]}},
+                  {"size", {size_[0], size_[1]}}}},
+                {"finished", false}};
+  return app::dialog::JsonText(state);
+}
+
+std::optional<std::string> PageSession::SymbolImage(int64_t index) {
+  const auto& symbols = host_->document().symbols();
+  if (index < 0 || index >= static_cast<int64_t>(symbols.size())) return std::nullopt;
+  return app::dialog::SymbolSvg(symbols[static_cast<size_t>(index)]);
 }
 
 }  // namespace web

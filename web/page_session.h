@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,10 +61,29 @@ class PageSession : public sim::DialogDriver {
   // quillane render does; nothing for another format.
   std::optional<std::string> Export(const std::string& format);
 
+  // The page's state, in the JSON the dialog server publishes: the open
+  // dialogs, the filters, the formats, the seed, the last message, the
+  // document's summary and its picture's entry. The picture is made again
+  // when the document may have changed; a document with more drawable art
+  // than canvasThreshold is pictured as the compact list of its art.
+  std::string StateJson(uint64_t canvasThreshold);
+  // The picture of the last state: SVG text or the compact list of art.
+  const std::string& picture() const { return picture_; }
+  // Symbol `index` as an SVG image of its bounds; nothing for no such symbol.
+  std::optional<std::string> SymbolImage(int64_t index);
+
   std::optional<sim::UserAction> Next(const sim::DialogModel& dialog, sim::Host& host) override;
 
  private:
   void Reply(int status, const std::string& message);
+  void Note(const std::string& message);
+  // The filter menu: the dialog, then on OK the result made again right
+  // after the seed, as quillane render makes it.
+  Status FilterFromSeed();
+  // Notes how a use of the filter ended.
+  void Finished(const std::string& what, Status status);
+  // A new seed for the dialog's Shuffle, other than the one in use.
+  uint64_t NewSeed();
 
   std::ostringstream log_;  // the session's lines; the page does not show them
   std::unique_ptr<sim::Host> host_;
@@ -79,6 +99,19 @@ class PageSession : public sim::DialogDriver {
   };
   std::vector<OpenDialog> serials_;  // the open dialogs, outermost first
   uint64_t dialogSerial_ = 0;
+  std::string message_;     // the status line's text
+  std::string statusText_;  // the last status, as the host formats it
+  uint64_t edits_ = 0;      // changes made to the document outside the plug-in
+  std::mt19937_64 seeds_{std::random_device{}()};  // the Shuffle's seeds
+  // The picture: made again when its signature (what the document's look
+  // depends on) changes.
+  std::string picture_;
+  std::string pictureSignature_;
+  std::string pictureKind_ = "svg";
+  uint64_t pictureVersion_ = 0;
+  size_t pictureCount_ = 0;
+  double frame_[4] = {0, 0, 0, 0};  // the canvas's art frame
+  double size_[2] = {0, 0};         // the SVG picture's size
 };
 
 }  // namespace web

@@ -1,12 +1,16 @@
 """Fixtures of the browser tests: a `quillane dialog` server per test, on a
 free port, and a headless Chromium with its own profile, both stopped at the
-end of the test."""
+end of the test. Tests of what both forms of the page do take `start_host`:
+they run once with `quillane dialog` and once with the static page
+(QUILLANE_WEB_DIR, the folder make web writes) served as plain files by
+Python's own server; without QUILLANE_WEB_DIR the static form is skipped."""
 
 import json
 import os
 import re
 import shutil
 import signal
+import socket
 import subprocess
 import tempfile
 import time
@@ -23,11 +27,14 @@ from selenium.webdriver.support.ui import Select, WebDriverWait
 QUILLANE = os.environ.get("QUILLANE_COMMAND", "build/bin/quillane")
 CHROMIUM = os.environ.get("QUILLANE_CHROMIUM", "/usr/bin/chromium")
 CHROMEDRIVER = os.environ.get("QUILLANE_CHROMEDRIVER", "/usr/bin/chromedriver")
+WEB_DIR = os.environ.get("QUILLANE_WEB_DIR", "")
 WAIT = 30  # seconds; the sanitizer build is slow
 
 
 class Server:
     """A running `quillane dialog`."""
+
+    static = False
 
     def __init__(self, *args):
         self.process = subprocess.Popen(
@@ -75,6 +82,46 @@ class Server:
         self.process.stderr.close()
         return code, errors
 
+    def finish(self):
+        code, errors = self.stop()
+        assert code == (130 if self.interrupted else 0), errors
+        assert "left behind" not in errors, errors
+
+
+class StaticServer:
+    """The static page (QUILLANE_WEB_DIR) served by `python3 -m http.server`
+    on 127.0.0.1. The options of `quillane dialog` the page takes (--seed,
+    --canvas-threshold) go into its address."""
+
+    static = True
+
+    def __init__(self, *args):
+        query = []
+        for option, value in zip(args[::2], args[1::2]):
+            assert option in ("--seed", "--canvas-threshold"), "the static page has no option " + option
+            query.append("%s=%s" % (option[2:], value))
+        with socket.socket() as probe:
+            probe.bind(("127.0.0.1", 0))
+            self.port = probe.getsockname()[1]
+        self.process = subprocess.Popen(
+            ["/usr/bin/python3", "-m", "http.server", "--bind", "127.0.0.1", "--directory", WEB_DIR,
+             str(self.port)], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        for _ in range(100):
+            try:
+                socket.create_connection(("127.0.0.1", self.port), timeout=0.2).close()
+                break
+            except OSError:
+                time.sleep(0.05)
+        self.base = "http://127.0.0.1:%d" % self.port
+        self.url = self.base + "/" + ("?" + "&".join(query) if query else "")
+
+    def finish(self):
+        self.process.terminate()
+        _, errors = self.process.communicate(timeout=WAIT)
+        # Every file the page asked for was there.
+        missing = [line for line in errors.splitlines() if '" 404 ' in line]
+        assert not missing, missing
+
 
 @pytest.fixture
 def start_server():
@@ -87,9 +134,45 @@ def start_server():
 
     yield start
     for server in servers:
-        code, errors = server.stop()
-        assert code == (130 if server.interrupted else 0), errors
-        assert "left behind" not in errors, errors
+        server.finish()
+
+
+def _static_page_or_skip():
+    if not os.path.isfile(os.path.join(WEB_DIR, "index.html")):
+        pytest.skip("QUILLANE_WEB_DIR names no static page (make web writes one)")
+
+
+@pytest.fixture
+def start_static():
+    """start_static(*options): the static page, served as files."""
+    _static_page_or_skip()
+    servers = []
+
+    def start(*args):
+        servers.append(StaticServer(*args))
+        return servers[-1]
+
+    yield start
+    for server in servers:
+        server.finish()
+
+
+@pytest.fixture(params=["dialog", "static"])
+def start_host(request):
+    """start_host(*options): the page's host in either form (the test's
+    parameter): `quillane dialog`, or the static page served as files."""
+    if request.param == "static":
+        _static_page_or_skip()
+    servers = []
+
+    def start(*args):
+        server = (StaticServer if request.param == "static" else Server)(*args)
+        servers.append(server)
+        return server
+
+    yield start
+    for server in servers:
+        server.finish()
 
 
 def make_browser(downloads):
@@ -215,7 +298,29 @@ class Page:
         """, path)
 
     def state(self):
+        if self.server.static:
+            return self.driver.execute_async_script("""
+                const done = arguments[arguments.length - 1];
+                import('./host.js').then((host) => host.nextState(0, -1))
+                  .then((answer) => done(answer.state), (e) => done({failed: String(e)}));""")
         return json.loads(self.fetch("/api/state?since=0"))
+
+    def picture(self):
+        """The picture of the state the host has now (SVG text), as the page is sent it."""
+        if self.server.static:
+            return self.driver.execute_async_script("""
+                const done = arguments[arguments.length - 1];
+                import('./host.js').then((host) => host.nextState(0, -1)).then((answer) =>
+                  done(new TextDecoder().decode(new Uint8Array(answer.picture.buffer, answer.picture.offset))),
+                  (e) => done('failed: ' + e));""")
+        return self.fetch("/api/picture")
+
+    def export(self, format):
+        """The document as the host exports it in this format (text): the
+        server's export, or the static page's download."""
+        if self.server.static:
+            return self.download("export-" + format, "quillane." + format).decode()
+        return self.fetch("/api/export/" + format)
 
     def download(self, command, name, timeout=WAIT):
         path = os.path.join(self.downloads, name)

@@ -1,6 +1,9 @@
 """The plug-in's parameter dialog worked in the page, as a person would."""
 
 import json
+import struct
+
+from selenium.webdriver.support.ui import Select
 
 from conftest import render
 
@@ -10,8 +13,8 @@ def spin(page, item_id):
     return field.get_attribute("value"), field.get_attribute("min"), field.get_attribute("max")
 
 
-def test_dialog_opens_with_its_items_and_values(start_server, browser):
-    page = browser(start_server("--seed", "1"))
+def test_dialog_opens_with_its_items_and_values(start_host, browser):
+    page = browser(start_host("--seed", "1"))
     filters = page.find("[data-role=filter-list]").get_attribute("textContent")
     assert "Nerith <Create>" in filters and "Quillane..." in filters
     dialog = page.open_filter()
@@ -32,8 +35,8 @@ def test_dialog_opens_with_its_items_and_values(start_server, browser):
     page.wait_art_count(10)
 
 
-def test_typed_value_previews_ok_keeps_it_and_undo_takes_back_a_use(start_server, browser):
-    page = browser(start_server("--seed", "1"))
+def test_typed_value_previews_ok_keeps_it_and_undo_takes_back_a_use(start_host, browser):
+    page = browser(start_host("--seed", "1"))
     page.open_filter()
     page.type_value(4, 25)
     page.wait_art_count(25)
@@ -59,8 +62,8 @@ def test_typed_value_previews_ok_keeps_it_and_undo_takes_back_a_use(start_server
     page.wait_art_count(25)
 
 
-def test_preset_sets_the_values(start_server, browser):
-    page = browser(start_server("--seed", "1"))
+def test_preset_sets_the_values(start_host, browser):
+    page = browser(start_host("--seed", "1"))
     page.open_filter()
     page.select_entry(52, "Equal row column grid")
     page.wait_art_count(100)
@@ -69,8 +72,8 @@ def test_preset_sets_the_values(start_server, browser):
     page.wait(lambda d: spin(page, 4)[0] == "10", message="the grid has 10 rows")
 
 
-def test_page_switch_changes_the_ranges(start_server, browser):
-    page = browser(start_server("--seed", "1"))
+def test_page_switch_changes_the_ranges(start_host, browser):
+    page = browser(start_host("--seed", "1"))
     page.open_filter()
     assert spin(page, 4) == ("10", "1", "200")
     page.select_entry(50, "Layer factor settings")
@@ -79,37 +82,37 @@ def test_page_switch_changes_the_ranges(start_server, browser):
     page.wait(lambda d: spin(page, 4) == ("1", "1", "200"), message="the row page's range")
 
 
-def test_shuffle_draws_again(start_server, browser):
-    page = browser(start_server("--seed", "1"))
+def test_shuffle_draws_again(start_host, browser):
+    page = browser(start_host("--seed", "1"))
     page.open_filter()
     page.type_value(15, 40)  # jitter angle: the draws show
     page.wait(lambda d: page.state()["dialogs"][0]["items"] and not page.busy())
     page.wait_quiet()
-    before = page.fetch("/api/picture")
+    before = page.picture()
     page.click_item(40)
-    page.wait(lambda d: page.fetch("/api/picture") != before, message="Shuffle did not redraw")
+    page.wait(lambda d: page.picture() != before, message="Shuffle did not redraw")
     assert page.art_count() == 10
 
 
-def test_cancel_leaves_the_document_as_it_was(start_server, browser):
-    page = browser(start_server("--seed", "3"))
+def test_cancel_leaves_the_document_as_it_was(start_host, browser):
+    page = browser(start_host("--seed", "3"))
     page.open_filter()
     page.type_value(4, 7)
     page.wait_art_count(7)
     page.click_item(1)
     page.wait_no_dialog()
-    before = page.fetch("/api/export/json")
+    before = page.export("json")
     page.open_filter()
     page.type_value(4, 30)
     page.wait_art_count(37)  # the earlier art stays; the preview adds its own
     page.click_item(2)
     page.wait_no_dialog()
     page.wait_art_count(7)
-    assert page.fetch("/api/export/json") == before
+    assert page.export("json") == before
 
 
-def test_exports_are_the_bytes_render_writes(start_server, browser):
-    page = browser(start_server("--seed", "1"))
+def test_exports_are_the_bytes_render_writes(start_host, browser):
+    page = browser(start_host("--seed", "1"))
     seed = page.find("[data-role=seed]")
     seed.clear()
     seed.send_keys("7")
@@ -123,13 +126,22 @@ def test_exports_are_the_bytes_render_writes(start_server, browser):
     expected = render("--set", "symbols=25", "--seed", "7")
     assert page.download("export-json", "quillane.json") == expected["json"]
     assert page.download("export-svg", "quillane.svg") == expected["svg"]
-    assert page.download("export-png", "quillane.png") == expected["png"]
+    png = page.download("export-png", "quillane.png")
+    if page.server.static:
+        # The static page's PNG is its own drawing of the picture: a PNG
+        # image one pixel per point of the picture's size.
+        assert png[:8] == b"\x89PNG\r\n\x1a\n"
+        size = struct.unpack(">II", png[16:24])
+        ratio = page.driver.execute_script("return window.devicePixelRatio")
+        assert list(size) == [round(s * ratio) for s in page.state()["picture"]["size"]]
+    else:
+        assert png == expected["png"]
     document = json.loads(expected["json"])
     assert sum(len(layer["art"]) for layer in document["layers"]) == 25
 
 
-def test_about_box_shows_and_closes(start_server, browser):
-    page = browser(start_server("--seed", "1"))
+def test_about_box_shows_and_closes(start_host, browser):
+    page = browser(start_host("--seed", "1"))
     page.command("about")
     dialog = page.wait_dialog()
     texts = [e.text for e in dialog.find_elements("css selector", "[data-kind=static]")]
@@ -139,8 +151,8 @@ def test_about_box_shows_and_closes(start_server, browser):
     page.wait_no_dialog()
 
 
-def test_large_documents_are_drawn_on_the_canvas(start_server, browser):
-    page = browser(start_server("--seed", "1", "--canvas-threshold", "100"))
+def test_large_documents_are_drawn_on_the_canvas(start_host, browser):
+    page = browser(start_host("--seed", "1", "--canvas-threshold", "100"))
     page.open_filter()
     assert page.find("[data-role=picture]").is_displayed()
     page.type_value(4, 150)
@@ -160,14 +172,14 @@ def test_large_documents_are_drawn_on_the_canvas(start_server, browser):
     page.wait(lambda d: page.find("[data-role=picture]").is_displayed(), message="the SVG picture is not back")
 
 
-def test_design_made_in_the_page_comes_back_from_render(start_server, browser, tmp_path):
+def test_design_made_in_the_page_comes_back_from_render(start_host, browser, tmp_path):
     """Set a seed, open the filter, change values several times (with
     previews drawing from the random source and the dialog's Shuffle), OK,
     Export SVG: render --from that file writes the same bytes, and the seed
     box shows the seed that made it."""
     import subprocess
     from conftest import QUILLANE
-    page = browser(start_server("--seed", "1"))
+    page = browser(start_host("--seed", "1"))
     seed = page.find("[data-role=seed]")
     seed.clear()
     seed.send_keys("7")
@@ -181,7 +193,7 @@ def test_design_made_in_the_page_comes_back_from_render(start_server, browser, t
     page.wait(lambda d: page.state()["seed"] != "7", message="Shuffle chose no new seed")
     page.type_value(4, 30)
     page.wait_art_count(30)
-    previewed = page.fetch("/api/picture")
+    previewed = page.picture()
     shown = page.state()["seed"]
     page.wait(lambda d: page.find("[data-role=seed]").get_attribute("value") == shown,
               message="the seed box does not show the seed in use")
@@ -190,7 +202,7 @@ def test_design_made_in_the_page_comes_back_from_render(start_server, browser, t
     page.wait_art_count(30)
     page.wait_quiet()
     # OK made what the last preview showed.
-    assert page.fetch("/api/picture") == previewed
+    assert page.picture() == previewed
     exported = page.download("export-svg", "quillane.svg")
     assert ('seed="%s"' % shown).encode() in exported
     source = tmp_path / "page.svg"
@@ -200,10 +212,10 @@ def test_design_made_in_the_page_comes_back_from_render(start_server, browser, t
     assert again.read_bytes() == exported
 
 
-def test_edit_menu_walks_the_uses_of_the_filter(start_server, browser):
+def test_edit_menu_walks_the_uses_of_the_filter(start_host, browser):
     """Three uses, undo twice, redo once: the counts follow; clear is a step
     of its own; an undo with nothing to undo says so."""
-    page = browser(start_server("--seed", "1"))
+    page = browser(start_host("--seed", "1"))
     page.open_filter()
     page.type_value(4, 5)
     page.wait_art_count(5)
@@ -289,3 +301,45 @@ def test_canvas_places_each_symbol_by_its_bounds_and_fetches_it_once(start_serve
         "return performance.getEntriesByType('resource').map(e => new URL(e.name).pathname)"
         ".filter(p => p.startsWith('/api/symbol/'))")
     assert sorted(fetched) == ["/api/symbol/%d" % i for i in range(6)]
+
+
+def test_symbol_chosen_in_the_palette_fills_the_slots(start_host, browser):
+    """The toolbar's symbol is the palette's selected symbol: with "Ordered"
+    off every slot takes it."""
+    page = browser(start_host("--seed", "2"))
+    Select(page.find("[data-role=symbol]")).select_by_index(3)
+    page.wait(lambda d: page.state()["document"]["selected"] == 3, message="the symbol was not selected")
+    page.open_filter()
+    if page.item(31).is_selected():
+        page.item(31).click()  # "Ordered" off
+    page.wait(lambda d: not page.item(31).is_selected())
+    page.click_item(1)
+    page.wait_no_dialog()
+    page.wait_art_count(10)
+    document = json.loads(page.export("json"))
+    assert {art["symbol"] for layer in document["layers"] for art in layer["art"]} == {3}
+    assert page.find("[data-role=symbol]").get_attribute("value") == "3"
+
+def test_static_page_says_what_needs_the_installed_command(start_static, browser, tmp_path):
+    """The static page exports SVG, PNG and JSON itself; Export PDF and Add
+    symbols need the installed command, and the menu says so (a file given
+    anyway is refused with that reason)."""
+    page = browser(start_static("--seed", "1"))
+    page.find('[data-menu="file"]').click()
+    entries = page.find_all('[data-role=export-list] [data-command]')
+    assert [(e.get_attribute("data-command"), e.is_enabled()) for e in entries] == [
+        ("export-svg", True), ("export-png", True), ("export-pdf", False), ("export-json", True)]
+    assert "installed quillane command" in entries[2].get_attribute("title")
+    add = page.find('[data-command="add-symbols"]')
+    assert not add.is_enabled() and "installed quillane command" in add.get_attribute("title")
+    leaf = tmp_path / "leaf.svg"
+    leaf.write_text('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 2 2"><rect width="2" height="2"/></svg>')
+    page.find("[data-role=file-input]").send_keys(str(leaf))
+    page.wait(lambda d: page.find("[data-role=notice-text]").text)
+    assert page.find("[data-role=notice-text]").text.startswith("leaf.svg: adding symbols needs the installed")
+    assert len(page.state()["document"]["symbols"]) == 6
+    page.find("[data-role=notice-ok]").click()
+    # Quit belongs to the command's session; the static page's ends with the page.
+    page.find('[data-menu="file"]').click()
+    page.find('[data-command="quit"]').click()
+    page.wait(lambda d: "ends with the page" in page.find("[data-role=status]").text)

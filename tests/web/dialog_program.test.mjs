@@ -140,6 +140,45 @@ test('commands the page may not send are refused, the session goes on', async ()
   assert.equal(program.artCount(), 6);
 });
 
+test('the state the static page draws: dialogs, seed, formats, the picture in either form, symbol images', async () => {
+  const program = await session(4);
+  let state = program.state();
+  assert.deepEqual([state.seed, state.dialogs, state.document.instances, state.document.symbols.length], ['4', [], 0, 6]);
+  assert.deepEqual(state.formats.map((f) => [f.name, f.writable]),
+    [['svg', true], ['png', true], ['pdf', false], ['json', true]]);
+  assert.deepEqual(state.filters.map((f) => f.title), ['Quillane...']);
+  const empty = state.picture.version;
+
+  program.command({ menu: 'filter' });
+  program.command({ action: 'set', item: SYMBOLS_ITEM, value: 12 });
+  state = program.state(10);  // above ten drawable art: the compact list
+  assert.equal(state.dialogs.length, 1);
+  assert.equal(state.dialogs[0].items.find((i) => i.id === SYMBOLS_ITEM).value, 12);
+  assert.deepEqual([state.picture.kind, state.picture.count, state.document.instances], ['canvas', 12, 12]);
+  assert.ok(state.picture.version > empty);
+  const records = new Float32Array(program.picture().slice().buffer);
+  assert.equal(records.length, 12 * 7);
+  assert.ok(records.every((v, i) => i % 7 !== 0 || (Number.isInteger(v) && v >= 0 && v < 6)), 'symbol indexes');
+  // The same document under the default threshold: the SVG picture, sized.
+  state = program.state();
+  assert.equal(state.picture.kind, 'svg');
+  assert.ok(state.picture.size.every((side) => side > 0));
+  assert.match(new TextDecoder().decode(program.picture()), /^<\?xml[^]*<svg[^]*<\/svg>\s*$/);
+  // Unchanged, the picture keeps its version.
+  assert.equal(program.state().picture.version, state.picture.version);
+
+  program.command({ action: 'click', item: CANCEL_ITEM });
+  state = program.state();
+  assert.equal(state.message, '"Quillane...": the dialog was cancelled');
+  assert.equal(state.document.instances, 0);
+  program.command({ menu: 'undo' });
+  assert.equal(program.state().message, 'nothing to undo');
+
+  assert.match(program.symbolImage(0), /^<svg[^>]*>/);
+  assert.equal(program.symbolImage(6), null);
+  assert.equal(program.symbolImage(-1), null);
+});
+
 test('the program exports only the page\'s calls and imports only what the page answers', () => {
   const module = new WebAssembly.Module(wasm);
   const imports = WebAssembly.Module.imports(module).map((i) => `${i.module}.${i.name}`);

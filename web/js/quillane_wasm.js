@@ -118,6 +118,9 @@ export async function loadQuillane(source, options = {}) {
 
   const encoder = new TextEncoder();
   const decoder = new TextDecoder();
+  // The result's bytes, copied out of the program's memory.
+  const resultBytes = () =>
+    new Uint8Array(memory().buffer, exports.quillane_result_data(), exports.quillane_result_size()).slice();
   const result = () =>
     decoder.decode(new Uint8Array(memory().buffer, exports.quillane_result_data(), exports.quillane_result_size()));
   const withText = (text, call) => {
@@ -182,9 +185,32 @@ export async function loadQuillane(source, options = {}) {
     artCount: () => exports.quillane_art_count(),
     // The document as render writes it: "svg" or "json".
     exportText(format) {
+      return decoder.decode(this.exportBytes(format));
+    },
+    // The same, as its bytes (a Uint8Array).
+    exportBytes(format) {
       const size = withText(format, (at, length) => exports.quillane_export(at, length));
       if (size < 0) throw new Error(`no export "${format}"`);
-      return result();
+      return resultBytes();
+    },
+    // The page's state, as the dialog server publishes it (without its
+    // version): documents of more drawable art than canvasThreshold are
+    // pictured as the compact list of their art.
+    state(canvasThreshold = 2000) {
+      exports.quillane_state(Math.min(Math.max(0, Math.floor(canvasThreshold)), 0xffffffff) >>> 0);
+      return JSON.parse(result());
+    },
+    // The picture of the last state() as its bytes (a Uint8Array): SVG
+    // text, or little-endian float32 records of seven (symbol, a, b, c, d,
+    // tx, ty).
+    picture() {
+      exports.quillane_picture();
+      return resultBytes();
+    },
+    // Symbol `index` as an SVG image of its bounds (text); null when the
+    // document has no such symbol.
+    symbolImage(index) {
+      return exports.quillane_symbol_image(index) < 0 ? null : result();
     },
   };
 }
