@@ -14,7 +14,7 @@
 #                   the stand-in host as one WebAssembly program) and its
 #                   loader; part of make test (WEB=0 leaves it out)
 #   make dist       the release files in dist/: the Windows module (zip), the Linux command
-#                   (tar.gz) and its Debian package
+#                   (tar.gz) and its Debian package, the static page (zip; WEB=0 leaves it out)
 #   make demo       run the main job (installs and builds only what it needs)
 #   make bench      run the benchmarks (and the dialog page's round trip in headless Chromium)
 #   make fuzz       build the libFuzzer targets of fuzz/ with clang (ASan + UBSan, in
@@ -153,6 +153,11 @@ web:
 
 dist: CMAKE_FLAGS += -DQUILLANE_WIN32_DIR=$(WIN32_DIR) -DQUILLANE_WIN64_DIR=$(WIN64_DIR)
 dist: all windows
+# With the static page, its zip too.
+ifeq ($(WEB),1)
+dist: CMAKE_FLAGS += -DQUILLANE_WEB_DIR=$(WEB_DIR)
+dist: web
+endif
 	cmake --build $(BUILD_DIR) --target quillane_dist
 
 # The fuzz targets reach no picture writer: the build leaves pictures out

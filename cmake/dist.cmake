@@ -1,6 +1,6 @@
 # Writes the release files into DIST_DIR (cmake -P, run by the target
 # quillane_dist; see packaging.cmake for what each file holds). DIST_DIR
-# is emptied first, so it holds the three files of this version only.
+# is emptied first, so it holds the files of this version only.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(variable VERSION DIST_DIR BINARY_DIR SOURCE_DIR COMMAND MODULE MAN_PAGE ARCH CPACK STRIP)
@@ -76,6 +76,23 @@ if(NOT count EQUAL 1)
   message(FATAL_ERROR "cpack made ${count} Debian packages: ${packages}")
 endif()
 file(COPY ${packages} DESTINATION ${DIST_DIR})
+
+# The static dialog page, when make web wrote it: every file of its folder
+# in a folder of the zip's own, to be served as it is.
+if(WEB_DIR)
+  if(NOT EXISTS ${WEB_DIR}/index.html OR NOT EXISTS ${WEB_DIR}/quillane.wasm)
+    message(FATAL_ERROR "No static page in '${WEB_DIR}': make dist builds it (make web)")
+  endif()
+  set(web_name quillane-${VERSION}-web)
+  file(MAKE_DIRECTORY ${stage}/${web_name})
+  file(GLOB web_files ${WEB_DIR}/*)
+  file(COPY ${web_files} DESTINATION ${stage}/${web_name})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${DIST_DIR}/${web_name}.zip --format=zip ${web_name}
+                  WORKING_DIRECTORY ${stage} RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "the web zip failed: ${result}")
+  endif()
+endif()
 
 file(GLOB written RELATIVE ${DIST_DIR} ${DIST_DIR}/*)
 message(STATUS "Release files in ${DIST_DIR}: ${written}")

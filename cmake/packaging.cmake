@@ -10,6 +10,9 @@
 #                                              /usr/lib/quillane, the man page,
 #                                              Inkscape's effect in
 #                                              /usr/share/inkscape/extensions
+#   dist/quillane-VERSION-web.zip              the static dialog page (make
+#                                              web) in quillane-VERSION-web/,
+#                                              when QUILLANE_WEB_DIR is given
 # VERSION is the project version. The Windows module comes from the build
 # folder QUILLANE_WIN32_DIR.
 if(CMAKE_CROSSCOMPILING OR QUILLANE_SANITIZE OR NOT QUILLANE_STAND_IN_HOST)
@@ -83,7 +86,7 @@ add_custom_target(quillane_dist
           -DCOMMAND=$<TARGET_FILE:quillane> -DMODULE=$<TARGET_FILE:Quillane>
           -DMAN_PAGE=${QUILLANE_MAN_PAGE} -DWIN32_DIR=${QUILLANE_WIN32_DIR}
           -DARCH=${CMAKE_SYSTEM_PROCESSOR} -DCPACK=${CMAKE_CPACK_COMMAND} -DSTRIP=${CMAKE_STRIP}
-          -DINKSCAPE=$<TARGET_EXISTS:quillane_inkscape>
+          -DINKSCAPE=$<TARGET_EXISTS:quillane_inkscape> -DWEB_DIR=${QUILLANE_WEB_DIR}
           -P ${CMAKE_CURRENT_LIST_DIR}/dist.cmake
   COMMENT "Writing the release files into ${QUILLANE_DIST_DIR}"
   VERBATIM)

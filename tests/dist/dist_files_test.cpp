@@ -26,6 +26,10 @@ const std::string kZip = "quillane-" + kVersion + "-windows-x86.zip";
 const std::string kArchiveFolder = "quillane-" + kVersion + "-linux-" + QUILLANE_LINUX_ARCH;
 const std::string kArchive = kArchiveFolder + ".tar.gz";
 const std::string kPackage = "quillane_" + kVersion + "_" + QUILLANE_DEB_ARCH + ".deb";
+// The static page's zip, made when the build was given make web's folder.
+const fs::path kWebDir = QUILLANE_WEB_DIR;
+const std::string kWebFolder = "quillane-" + kVersion + "-web";
+const std::string kWebZip = kWebFolder + ".zip";
 
 using test::FolderRun;
 using test::Quoted;
@@ -79,10 +83,33 @@ void ExpectSameRender(const Rendered& got, const Rendered& want) {
   EXPECT_EQ(got.json, want.json);
 }
 
-TEST(DistFolder, HoldsTheThreeReleaseFiles) {
+TEST(DistFolder, HoldsTheReleaseFiles) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(kDist)) names.insert(entry.path().filename().string());
-  EXPECT_EQ(names, (std::set<std::string>{kZip, kArchive, kPackage}));
+  std::set<std::string> want{kZip, kArchive, kPackage};
+  if (!kWebDir.empty()) want.insert(kWebZip);
+  EXPECT_EQ(names, want);
+}
+
+// The web zip unpacks into one folder holding the static page exactly as
+// make web wrote it: every file, each byte for byte.
+TEST(WebZip, HoldsTheStaticPageAsBuilt) {
+  if (kWebDir.empty()) GTEST_SKIP() << "no static page in this build (make web)";
+  const fs::path folder = ScratchFolder("web");
+  const FolderRun extract = RunIn(folder, "cmake -E tar xf " + Quoted((kDist / kWebZip).string()));
+  ASSERT_EQ(extract.exitCode, 0) << extract.err;
+  std::set<std::string> top;
+  for (const auto& entry : fs::directory_iterator(folder)) top.insert(entry.path().filename().string());
+  ASSERT_EQ(top, std::set<std::string>{kWebFolder});
+
+  std::set<std::string> built, zipped;
+  for (const auto& entry : fs::directory_iterator(kWebDir)) built.insert(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder / kWebFolder))
+    zipped.insert(entry.path().filename().string());
+  EXPECT_EQ(zipped, built);
+  for (const std::string& name : {"index.html", "quillane.wasm", "host.js"}) EXPECT_TRUE(zipped.count(name)) << name;
+  for (const std::string& name : built)
+    EXPECT_EQ(ReadFile(folder / kWebFolder / name), ReadFile(kWebDir / name)) << name;
 }
 
 TEST(WindowsZip, HoldsExactlyTheModuleAndTheInstallText) {
