@@ -172,9 +172,9 @@ fuzz: setup
 demo: all
 	@bash scripts/demo $(BUILD_DIR)
 
-bench: all
+bench: all $(if $(filter 1,$(WEB)),web)
 	$(BUILD_DIR)/bin/quillane_bench
-	/usr/bin/python3 bench/browser/dialog_round_trip.py $(BUILD_DIR)/bin/quillane
+	/usr/bin/python3 bench/browser/dialog_round_trip.py $(BUILD_DIR)/bin/quillane $(if $(filter 1,$(WEB)),$(WEB_DIR))
 
 clean:
 	rm -rf build build-asan build-fuzz out dist

@@ -1,5 +1,7 @@
 #include "app/outputs/output_formats.h"
 
+#include <CLI/CLI.hpp>
+
 #include <memory>
 
 #include "sim/export_json.h"

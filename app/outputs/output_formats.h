@@ -5,8 +5,6 @@
 // entry of its menu at once.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include <array>
 #include <ostream>
 #include <span>
@@ -19,6 +17,12 @@
 #include "sim/design.h"
 #include "sim/document.h"
 #include "sim/whole_files.h"
+
+// CLI11 is declared only: its header is heavy to compile, and only the
+// files that add options need it.
+namespace CLI {
+class App;
+}  // namespace CLI
 
 namespace app {
 

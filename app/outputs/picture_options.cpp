@@ -1,5 +1,7 @@
 #include "app/outputs/picture_options.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cmath>
 #include <iostream>
 

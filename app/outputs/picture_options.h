@@ -4,10 +4,14 @@
 // output_formats.h.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include <ostream>
 #include <string>
+
+// CLI11 is declared only: its header is heavy to compile, and only the
+// files that add options need it.
+namespace CLI {
+class App;
+}  // namespace CLI
 
 namespace app {
 
