@@ -127,43 +127,26 @@ void DialogManager::Play(DialogModel& dialog) {
 }
 
 bool DialogManager::Apply(DialogModel& dialog, const UserAction& action, std::string* error) {
+  if (const ActionProblem problem = CheckAction(dialog, action)) {
+    *error = problem.Text();
+    return false;
+  }
   if (action.kind == UserAction::Kind::kBounds) {
     dialog.bounds = action.bounds;
     return true;
   }
   DialogItem* item = dialog.Item(action.item);
-  if (item == nullptr) {
-    *error = "the dialog has no item " + std::to_string(action.item);
-    return false;
-  }
-  const auto wrongKind = [&](const char* wanted) {
-    *error = "item " + std::to_string(action.item) + " is a " + ItemKindName(item->kind) +
-             ", not a " + wanted;
-    return false;
-  };
   switch (action.kind) {
     case UserAction::Kind::kSet:
-      if (item->kind != ItemKind::kSpinEdit) return wrongKind("spin edit");
       item->value = KeepWithinBounds(*item, action.value);
       break;
-    case UserAction::Kind::kSelect: {
-      if (item->kind != ItemKind::kPopupList) return wrongKind("popup");
-      const int32_t index = static_cast<int32_t>(action.value);
-      if (index < 0 || index >= static_cast<int32_t>(item->entries.size())) {
-        *error = "popup " + std::to_string(action.item) + " has no entry " + std::to_string(index) +
-                 " (it has " + std::to_string(item->entries.size()) + ")";
-        return false;
-      }
-      item->activeEntry = index;
+    case UserAction::Kind::kSelect:
+      item->activeEntry = static_cast<int32_t>(action.value);
       break;
-    }
     case UserAction::Kind::kCheck:
-      if (item->kind != ItemKind::kCheckBox) return wrongKind("check box");
       item->booleanValue = action.value != 0 ? 1 : 0;
       break;
     case UserAction::Kind::kClick:
-      if (item->kind != ItemKind::kPushButton) return wrongKind("button");
-      break;
     case UserAction::Kind::kBounds:
       break;
   }

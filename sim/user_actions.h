@@ -1,6 +1,7 @@
 // What the user does inside a modal dialog, and who decides it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +21,35 @@ struct UserAction {
 
   std::string Describe() const;
 };
+
+// What keeps a user action from being carried out in a dialog.
+struct ActionProblem {
+  enum class Kind {
+    kNone,       // the action fits the dialog
+    kNoItem,     // the dialog has no item of the id
+    kWrongItem,  // the item is not of the kind the action works on
+    kNoEntry,    // the popup has no entry of the index
+  };
+  Kind kind = Kind::kNone;
+  int32_t item = 0;         // the item's id
+  ItemKind itemKind{};      // kWrongItem: the item's kind
+  ItemKind wanted{};        // kWrongItem: the kind the action works on
+  int32_t entry = 0;        // kNoEntry: the index asked for
+  size_t entries = 0;       // kNoEntry: the popup's entries
+
+  explicit operator bool() const { return kind != Kind::kNone; }
+  // The problem in the words the host's journal prints ("the dialog has no
+  // item 9", "item 4 is a spin edit, not a button"); empty for kNone.
+  std::string Text() const;
+};
+
+// Checks an action against the dialog before it is carried out: the item
+// it names is there and of the kind the action works on (a spin edit for
+// set, a popup holding the entry for select, a check box for check, a
+// button for click). Moving the dialog (bounds) names no item and always
+// fits. The dialog manager applies only what passes, and the dialog page's
+// server refuses what does not, in its own words.
+ActionProblem CheckAction(const DialogModel& dialog, const UserAction& action);
 
 // Plays the user of a modal dialog. The dialog manager asks it for the next
 // action until the dialog ends; the dialog and the host (its document, the

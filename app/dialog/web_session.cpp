@@ -18,7 +18,6 @@ namespace app::dialog {
 namespace {
 
 using nlohmann::json;
-using Clock = std::chrono::steady_clock;
 
 // How long a request waits for the host thread before it is told the
 // session is busy (a go run of millions of instances takes seconds).
@@ -33,57 +32,23 @@ std::optional<sim::UserAction> CancelOf(const sim::DialogModel& dialog) {
   return std::nullopt;  // the dialog manager presses the default button
 }
 
-// The reason an action does not fit the dialog, or empty.
-std::string CheckAction(const sim::DialogModel& dialog, const sim::UserAction& action) {
-  const sim::DialogItem* item = dialog.Item(action.item);
-  if (item == nullptr)
-    return "the dialog \"" + dialog.caption + "\" has no item " + std::to_string(action.item);
-  using Kind = sim::UserAction::Kind;
-  const auto wrong = [&](const char* wanted) {
-    return "item " + std::to_string(action.item) + " is a " + sim::ItemKindName(item->kind) + ", not a " + wanted;
-  };
-  switch (action.kind) {
-    case Kind::kSet:
-      if (item->kind != sim::ItemKind::kSpinEdit) return wrong("spin edit");
-      break;
-    case Kind::kSelect:
-      if (item->kind != sim::ItemKind::kPopupList) return wrong("popup");
-      if (action.value >= static_cast<double>(item->entries.size()))
-        return "popup " + std::to_string(action.item) + " has no entry " +
-               std::to_string(static_cast<long long>(action.value)) + " (it has " +
-               std::to_string(item->entries.size()) + ")";
-      break;
-    case Kind::kCheck:
-      if (item->kind != sim::ItemKind::kCheckBox) return wrong("check box");
-      break;
-    case Kind::kClick:
-      if (item->kind != sim::ItemKind::kPushButton) return wrong("push button");
-      break;
-    case Kind::kBounds:
-      return "the page cannot move the dialog";
-  }
-  return "";
-}
-
-std::shared_ptr<const std::string> Shared(std::string text) {
-  return std::make_shared<const std::string>(std::move(text));
+// The reason the page's action does not fit the dialog, or empty. The
+// check is the dialog manager's; the page is told in words of its own: the
+// dialog is named by its caption, a button is a push button, and the page
+// never moves a dialog.
+std::string ActionRefusal(const sim::DialogModel& dialog, const sim::UserAction& action) {
+  if (action.kind == sim::UserAction::Kind::kBounds) return "the page cannot move the dialog";
+  const sim::ActionProblem problem = sim::CheckAction(dialog, action);
+  using Problem = sim::ActionProblem::Kind;
+  if (problem.kind == Problem::kNoItem)
+    return "the dialog \"" + dialog.caption + "\" has no item " + std::to_string(problem.item);
+  if (problem.kind == Problem::kWrongItem && problem.wanted == sim::ItemKind::kPushButton)
+    return "item " + std::to_string(problem.item) + " is a " + sim::ItemKindName(problem.itemKind) +
+           ", not a push button";
+  return problem.Text();
 }
 
 }  // namespace
-
-Reply Reply::Text(int status, std::string contentType, std::string body) {
-  Reply reply;
-  reply.status = status;
-  reply.contentType = std::move(contentType);
-  reply.body = Shared(std::move(body));
-  return reply;
-}
-
-Reply Reply::Error(int status, const std::string& message) {
-  return Text(status, "application/json", JsonText(json{{"error", sim::ValidUtf8(message)}}));
-}
-
-Reply Reply::Ok() { return Text(200, "application/json", R"({"ok":true})"); }
 
 WebSession::Outcome WebSession::Outcome::Answer(Reply reply) { return {std::move(reply), std::nullopt, nullptr}; }
 
@@ -104,10 +69,7 @@ WebSession::Outcome WebSession::Outcome::Then(std::function<void()> work) {
 }
 
 WebSession::WebSession(sim::Host& host, SessionOptions options)
-    : host_(host), options_(std::move(options)), seed_(options_.seed) {
-  state_ = Shared("{}");
-  picture_ = Shared("");
-}
+    : host_(host), options_(std::move(options)), claim_(options_.disconnectTimeout), seed_(options_.seed) {}
 
 WebSession::~WebSession() = default;
 
@@ -124,10 +86,7 @@ void WebSession::Run() {
   Publish();
   host_.Shutdown();
   host_.dialogs().SetDriver(nullptr);
-  {
-    std::lock_guard lock(mutex_);
-    finished_ = true;
-  }
+  feed_.Finish();
   // Requests still queued are answered: the session is over.
   tasks_.Close(Reply::Error(503, "the session has ended"));
   Publish();
@@ -151,42 +110,23 @@ std::optional<sim::UserAction> WebSession::Next(const sim::DialogModel& dialog, 
   return action;
 }
 
-bool WebSession::PageGone() {
-  // Called with the mutex held.
-  if (abandoned_) {
-    abandoned_ = false;
-    return true;
-  }
-  if (owner_.empty() || waiting_ > 0) return false;  // a page waiting for news is there
-  if (Clock::now() - lastSeen_ <= options_.disconnectTimeout) return false;
-  owner_.clear();
-  return true;
-}
-
 std::optional<sim::UserAction> WebSession::Serve(const sim::DialogModel* dialog) {
-  std::unique_lock lock(mutex_);
   for (;;) {
     if (quit_) {
       if (dialog == nullptr) return std::nullopt;
-      lock.unlock();
       Note("the session ended: the dialog \"" + dialog->caption + "\" was cancelled");
       return CancelOf(*dialog);
     }
     // A page that took over from one that went away starts without that
     // page's dialog; with no dialog open there is nothing to cancel.
-    if (dialog == nullptr) abandoned_ = false;
-    if (dialog != nullptr && PageGone()) {
-      lock.unlock();
+    if (dialog == nullptr) claim_.NoDialogOpen();
+    if (dialog != nullptr && claim_.PageGone()) {
       Note("the page went away: the dialog \"" + dialog->caption + "\" was cancelled");
       return CancelOf(*dialog);
     }
-    lock.unlock();
     // The quit and a page gone are looked at again at least every 100 ms.
     const auto task = tasks_.Take(std::chrono::milliseconds(100));
-    if (!task) {
-      lock.lock();
-      continue;
-    }
+    if (!task) continue;
     Outcome outcome = task->work(dialog);
     // The state a page reads after the reply already shows the host at work.
     if (outcome.action || outcome.then) {
@@ -202,12 +142,11 @@ std::optional<sim::UserAction> WebSession::Serve(const sim::DialogModel* dialog)
       busy_ = false;
       Publish();
     }
-    lock.lock();
   }
 }
 
 WebSession::Outcome WebSession::RunAction(const sim::DialogModel& dialog, const sim::UserAction& action) {
-  const std::string why = CheckAction(dialog, action);
+  const std::string why = ActionRefusal(dialog, action);
   if (!why.empty()) return Outcome::Refused(400, why);
   return Outcome::Act(action);
 }
@@ -325,14 +264,14 @@ void WebSession::Publish() {
     if (document.liveArtCount() > options_.canvasThreshold) {
       pictureKind_ = "canvas";
       pictureType = "application/octet-stream";
-      picture = Shared(CompactArt(document, frame_, &pictureCount_));
+      picture = SharedText(CompactArt(document, frame_, &pictureCount_));
     } else {
       pictureKind_ = "svg";
       pictureType = "image/svg+xml";
       std::ostringstream svg;
       sim::WriteSvg(document, svg);
       SvgPictureSize(document, size_);
-      picture = Shared(svg.str());
+      picture = SharedText(svg.str());
       pictureCount_ = document.liveArtCount();
     }
   }
@@ -365,19 +304,7 @@ void WebSession::Publish() {
                   {"count", pictureCount_},
                   {"frame", {frame_[0], frame_[1], frame_[2], frame_[3]}},
                   {"size", {size_[0], size_[1]}}}}};
-
-  std::lock_guard lock(mutex_);
-  ++version_;
-  state["version"] = version_;
-  state["finished"] = finished_.load();
-  state_ = Shared(JsonText(state));
-  if (picture) {
-    picture_ = std::move(picture);
-    pictureType_ = std::move(pictureType);
-  }
-  publishedPicture_ = pictureVersion_;
-  publishedBusy_ = busy_;
-  changed_.notify_all();
+  feed_.Publish(std::move(state), busy_, pictureVersion_, std::move(picture), std::move(pictureType));
 }
 
 // --- any thread ---
@@ -391,53 +318,25 @@ Reply WebSession::Post(Work work) {
 }
 
 Reply WebSession::Claim(const std::string& client) {
-  if (client.empty() || client.size() > 64) return Reply::Error(400, "a client id of 1 to 64 characters is needed");
-  std::lock_guard lock(mutex_);
-  const bool ownerThere = waiting_ > 0 || Clock::now() - lastSeen_ <= options_.disconnectTimeout;
-  if (!owner_.empty() && owner_ != client && ownerThere)
-    return Reply::Error(409, "this session is in use by another page; close it there (or wait until it is gone)");
-  if (!owner_.empty() && owner_ != client) abandoned_ = true;  // the page before it went away
-  owner_ = client;
-  lastSeen_ = Clock::now();
+  switch (claim_.Claim(client)) {
+    case PageClaim::Result::kTaken: break;
+    case PageClaim::Result::kBadClient: return Reply::Error(400, "a client id of 1 to 64 characters is needed");
+    case PageClaim::Result::kInUse:
+      return Reply::Error(409, "this session is in use by another page; close it there (or wait until it is gone)");
+  }
   return Reply::Text(200, "application/json", JsonText(json{{"client", client}}));
 }
 
-bool WebSession::Owns(const std::string& client) {
-  std::lock_guard lock(mutex_);
-  if (client.empty() || client != owner_) return false;
-  lastSeen_ = Clock::now();
-  return true;
-}
+bool WebSession::Owns(const std::string& client) { return claim_.Owns(client); }
 
 Reply WebSession::State(uint64_t since, std::chrono::milliseconds wait, std::optional<uint64_t> pictureHeld) {
-  std::unique_lock lock(mutex_);
-  ++waiting_;
-  changed_.wait_for(lock, wait, [&] { return version_ > since || finished_; });
-  if (publishedBusy_ && version_ > since)
-    changed_.wait_for(lock, std::chrono::milliseconds(150), [&] { return !publishedBusy_ || finished_; });
-  --waiting_;
-  lastSeen_ = Clock::now();
-  Reply reply;
-  reply.body = state_;
-  if (pictureHeld && *pictureHeld != publishedPicture_) {
-    std::string padded = *state_;
-    padded.append((4 - padded.size() % 4) % 4, ' ');
-    reply.headers.emplace_back("X-Quillane-State-Length", std::to_string(padded.size()));
-    reply.headers.emplace_back("X-Quillane-Picture", pictureType_.empty() ? "image/svg+xml" : pictureType_);
-    reply.body = Shared(std::move(padded));
-    reply.tail = picture_;
-    reply.contentType = "application/octet-stream";
-  }
+  claim_.PollStarted();
+  Reply reply = feed_.Wait(since, wait, pictureHeld);
+  claim_.PollEnded();
   return reply;
 }
 
-Reply WebSession::Picture() {
-  std::lock_guard lock(mutex_);
-  Reply reply;
-  reply.contentType = pictureType_.empty() ? "image/svg+xml" : pictureType_;
-  reply.body = picture_;
-  return reply;
-}
+Reply WebSession::Picture() { return feed_.Picture(); }
 
 Reply WebSession::SymbolImage(int64_t index) {
   return Post([this, index](const sim::DialogModel*) -> Outcome {

@@ -8,49 +8,29 @@
 // the page's next action, and carries out the other tasks (exports, state)
 // while it waits.
 //
-// After every change the host thread publishes the state (open dialogs,
-// document summary, picture) under a new version number; the page asks for
-// the state with the version it has and is answered when a newer one is
-// published (long polling).
+// After every change the host thread publishes the state to the page
+// (state_feed.h). One page at a time drives the session (page_claim.h).
 #pragma once
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "app/dialog/page_claim.h"
+#include "app/dialog/reply.h"
 #include "app/dialog/request_checks.h"
+#include "app/dialog/state_feed.h"
 #include "app/dialog/task_queue.h"
 #include "app/symbols/svg_symbols.h"
 #include "sim/host.h"
 #include "sim/user_actions.h"
 
 namespace app::dialog {
-
-// An answer to a request: HTTP status, content type, body.
-struct Reply {
-  int status = 200;
-  std::string contentType = "application/json";
-  std::shared_ptr<const std::string> body;
-  std::string fileName;  // set: sent as a download under this name
-  // Sent after the body: the picture that goes with a state.
-  std::shared_ptr<const std::string> tail;
-  std::vector<std::pair<std::string, std::string>> headers;
-
-  static Reply Text(int status, std::string contentType, std::string body);
-  // {"error": message}
-  static Reply Error(int status, const std::string& message);
-  // 200 {"ok":true}
-  static Reply Ok();
-};
 
 struct SessionOptions {
   // A page that has not been heard from for this long is gone: its dialog
@@ -82,13 +62,9 @@ class WebSession : public sim::DialogDriver {
   Reply Claim(const std::string& client);
   // Whether client drives the session; notes that it was heard from.
   bool Owns(const std::string& client);
-  // The state as JSON once its version is above `since`, or after `wait`.
-  // A state that shows the host at work is held back a little longer, so
-  // that a quick change is answered once, with its result. When the page
-  // has another picture than the state's (its version differs from
-  // `pictureHeld`, if given), the picture follows the JSON in the body: the
-  // JSON is padded with blanks to a multiple of four bytes, its length
-  // is in the header X-Quillane-State-Length.
+  // The state once its version is above `since`, or after `wait`, with
+  // the picture when the page holds another (StateFeed::Wait); the page
+  // is there while it waits.
   Reply State(uint64_t since, std::chrono::milliseconds wait, std::optional<uint64_t> pictureHeld = std::nullopt);
   // The picture of the last published state: SVG text, or the compact list
   // of art (little-endian float32 records: symbol, a, b, c, d, tx, ty).
@@ -104,7 +80,7 @@ class WebSession : public sim::DialogDriver {
   void Quit();
   bool quitting() const { return quit_; }
   // Called once the session has ended and no more tasks will run.
-  bool finished() const { return finished_; }
+  bool finished() const { return feed_.finished(); }
 
  private:
   // What a task ends with on the host thread: its reply, and what follows.
@@ -134,7 +110,6 @@ class WebSession : public sim::DialogDriver {
   Reply Post(Work work);
   Outcome RunMenu(const Command& command);
   Outcome RunAction(const sim::DialogModel& dialog, const sim::UserAction& action);
-  bool PageGone();
   void SyncDialogs();
   void Publish();
   void Note(const std::string& message);
@@ -151,20 +126,9 @@ class WebSession : public sim::DialogDriver {
 
   TaskQueue<Work, Reply> tasks_;  // the requests, for the host thread
 
-  std::mutex mutex_;
-  std::condition_variable changed_;  // a new state for the pages waiting on one
+  PageClaim claim_;              // the page that drives the session
+  StateFeed feed_;               // the state, for the page
   std::atomic<bool> quit_{false};
-  std::atomic<bool> finished_{false};
-  std::string owner_;
-  bool abandoned_ = false;  // the owner went away and another page took over
-  int waiting_ = 0;         // state requests waiting for news
-  std::chrono::steady_clock::time_point lastSeen_;
-  uint64_t version_ = 0;
-  std::shared_ptr<const std::string> state_;
-  std::shared_ptr<const std::string> picture_;
-  std::string pictureType_;
-  uint64_t publishedPicture_ = 0;
-  bool publishedBusy_ = false;
 
   // Host thread only.
   bool busy_ = false;

@@ -238,6 +238,8 @@ TEST_F(DialogServerTest, BadCommandsGet400AndTheSessionGoesOn) {
       {R"({"action":"check","item":4,"on":true})", "item 4 is a spin edit, not a check box"},
       {R"({"action":"set","item":30,"value":1})", "item 30 is a check box, not a spin edit"},
       {R"({"action":"select","item":52,"index":18})", "popup 52 has no entry 18 (it has 18)"},
+      {R"({"action":"click","item":4})", "item 4 is a spin edit, not a push button"},
+      {R"({"action":"set","item":1,"value":2})", "item 1 is a button, not a spin edit"},
       {R"({"action":"set","item":4,"value":true})", "set: \"value\" must be a number"},
   };
   for (const Bad& each : bad) {
