@@ -571,26 +571,41 @@ def test_dialog_leaves_the_picture_in_sight_and_moves_by_its_title(start_host, b
 def test_items_say_what_their_value_does_on_the_page(start_host, browser):
     page = browser(start_host("--seed", "1"))
     page.open_filter()
-    gap = page.item(7)
-    assert gap.get_attribute("title") == ("gap.x: horizontal step from symbol to symbol, points.\n"
-                                          "From -200 to 200.")
+    # Hovering a field shows what it does, its unit and range, in a tooltip.
+    tip = page.find("[data-role=tooltip]")
+    assert not tip.is_displayed()
+    ActionChains(page.driver).move_to_element(page.item(7)).perform()
+    page.wait(lambda d: tip.is_displayed(), message="no tooltip over the field")
+    assert tip.text == "gap.x: horizontal step from symbol to symbol, points.\nFrom -200 to 200."
+    assert rect(page, tip)["top"] >= rect(page, page.item(7))["bottom"]
+    ActionChains(page.driver).move_to_element(page.find("[data-role=dialogs] [data-role=caption]")).perform()
+    page.wait(lambda d: not tip.is_displayed(), message="the tooltip stayed")
     assert "unused" not in (page.item(11).get_attribute("class") or "")
     page.select_entry(50, "Basic row settings")
-    page.wait(lambda d: page.item(7).get_attribute("title").startswith("row:gap.x: horizontal shift from row"),
+    page.wait(lambda d: page.item(7).get_attribute("data-help").startswith("row:gap.x: horizontal shift from row"),
               message="the tooltip did not follow the page")
     jitter = page.item(11)
-    assert "not used on this settings page" in jitter.get_attribute("title")
+    assert "not used on this settings page" in jitter.get_attribute("data-help")
+    # Tabbing to a field shows it too (a click does not: it would cover
+    # the next row while the person types).
+    page.driver.execute_script("arguments[0].focus()", page.item(10))
+    keys(page, Keys.TAB)
+    assert focused_item(page) == 11
+    page.wait(lambda d: tip.is_displayed() and tip.text.startswith("row:jitter.x: not used"))
+    page.item(5).click()
+    time.sleep(0.3)
+    assert not tip.is_displayed()
     assert "unused" in jitter.get_attribute("class")
     # Its label is dimmed and says so.
     labels = page.driver.execute_script("""
         return Array.from(document.querySelectorAll('[data-role=dialogs] [data-kind=static].unused'))
-          .map((e) => [e.textContent, e.title, getComputedStyle(e).opacity]);""")
+          .map((e) => [e.textContent, e.dataset.help, getComputedStyle(e).opacity]);""")
     jitter_label = [entry for entry in labels if entry[0] == "Jitter"]
     assert jitter_label and "row:jitter.x: not used" in jitter_label[0][1] and "row:jitter.y" in jitter_label[0][1]
     assert float(jitter_label[0][2]) < 0.6
     assert "Symbols" not in [entry[0] for entry in labels]
     # A check box has its help on the box and its text.
-    box = page.driver.execute_script("return arguments[0].closest('label').title", page.item(34))
+    box = page.driver.execute_script("return arguments[0].closest('label').dataset.help", page.item(34))
     assert box.startswith("break-link: every instance becomes plain artwork")
     # Every popup shows its chosen entry whole, within the dialog.
     dialog = rect(page, page.find("[data-role=dialogs] .dialog"))

@@ -221,20 +221,20 @@ function showHelp(element, item) {
   const label = labelOf(element);
   const help = item.help;
   if (!help) {
-    box.removeAttribute('title');
+    delete box.dataset.help;
     return;
   }
   const title = help.unused
     ? `${help.name}: not used on this settings page (the value is kept for the others).`
     : `${help.name}: ${help.meaning}.${item.kind === 'spin' ? rangeText(item) : ''}`;
-  box.title = title;
-  element.dataset.help = title;
+  box.dataset.help = title;
+  element.setAttribute('aria-description', title);
   box.classList.toggle('unused', help.unused);
   if (label) {
     // A label of two values (x and y) tells of both.
     label.quillaneHelp = { ...label.quillaneHelp, [item.id]: { title, unused: help.unused } };
     const helps = Object.values(label.quillaneHelp);
-    label.title = helps.map((h) => h.title).join('\n');
+    label.dataset.help = helps.map((h) => h.title).join('\n');
     label.classList.toggle('unused', helps.every((h) => h.unused));
   }
 }
@@ -395,6 +395,54 @@ document.addEventListener('keydown', (event) => {
   if (event.target.closest?.('input, select, textarea, button')) return;
   dialogKey(top, event);
 });
+
+// The tooltip: the help of the item under the pointer (after a moment),
+// or of the control that has the focus, shown just below it.
+const tooltip = document.createElement('div');
+tooltip.className = 'tooltip';
+tooltip.dataset.role = 'tooltip';
+tooltip.setAttribute('role', 'tooltip');
+tooltip.hidden = true;
+document.body.append(tooltip);
+let tooltipTimer = 0;
+function showTooltip(target) {
+  tooltip.textContent = target.dataset.help;
+  tooltip.hidden = false;
+  const r = target.getBoundingClientRect();
+  const width = tooltip.offsetWidth;
+  tooltip.style.left = `${Math.max(4, Math.min(r.left, window.innerWidth - width - 4))}px`;
+  const below = r.bottom + 4;
+  tooltip.style.top = `${below + tooltip.offsetHeight > window.innerHeight ? r.top - tooltip.offsetHeight - 4 : below}px`;
+}
+function hideTooltip() {
+  clearTimeout(tooltipTimer);
+  tooltip.hidden = true;
+}
+const helpOf = (element) => element?.closest?.('[data-role="dialogs"] [data-help]');
+document.addEventListener('pointerover', (event) => {
+  const target = helpOf(event.target);
+  clearTimeout(tooltipTimer);
+  if (!target) {
+    if (!helpOf(document.activeElement)) tooltip.hidden = true;
+    return;
+  }
+  tooltipTimer = setTimeout(() => showTooltip(target), 500);
+});
+// The focus shows it when it came by the keyboard (Tab), not by a click.
+let byKeyboard = false;
+document.addEventListener('focusin', (event) => {
+  const target = helpOf(event.target);
+  if (target && byKeyboard) showTooltip(target);
+  else hideTooltip();
+});
+document.addEventListener('focusout', hideTooltip);
+document.addEventListener('keydown', () => {
+  byKeyboard = true;
+  hideTooltip();
+});
+document.addEventListener('pointerdown', () => { byKeyboard = false; }, true);
+new MutationObserver(() => { if (!dialogsElement.firstChild) hideTooltip(); })
+  .observe(dialogsElement, { childList: true });
 
 // The dialog moves with its title bar, so that it can be put where it
 // leaves the picture in sight. moved(box) is told where it went.
