@@ -13,6 +13,9 @@
 #if !defined(__wasi__)
 #include "app/outputs/output_formats.h"
 #endif
+#include "record/dialog_items.h"
+#include "record/param_table.h"
+#include "record/value_names.h"
 #include "sim/export_svg.h"
 #include "sim/page_frame.h"
 #include "sim/symbol_artwork.h"
@@ -59,6 +62,33 @@ std::string Utf8(const std::string& text) {
 
 json Number(double value) { return std::isfinite(value) ? json(value) : json(nullptr); }
 
+// The settings page the plug-in's dialog shows (its page popup's entry),
+// or -1 for another dialog.
+int32_t SettingsPage(const sim::DialogModel& dialog) {
+  if (dialog.name != kParamsDialogName) return -1;
+  const sim::DialogItem* popup = dialog.Item(kItemPagePopup);
+  if (popup == nullptr || popup->kind != sim::ItemKind::kPopupList) return -1;
+  const int32_t page = popup->activeEntry;
+  return page >= 0 && page < kPageCount ? page : -1;
+}
+
+// What the value an item of the plug-in's dialog shows does on the page,
+// from the parameter table: its name as users type it (the page's own),
+// its meaning there, and whether the page leaves it unused. Nothing for
+// an item that shows no value of the table.
+void PutHelp(json& out, int32_t itemId, int32_t page) {
+  for (const ParamInfo& info : kParamInfos) {
+    if (info.item != itemId || info.item == 0 || info.valueName == nullptr) continue;
+    const int32_t element = info.perPage ? page : 0;
+    const char* meaning = info.meaning[element];
+    if (meaning == nullptr) return;
+    out["help"] = {{"name", std::string(info.perPage ? PagePrefix(page) : "") + info.valueName},
+                   {"meaning", meaning},
+                   {"unused", std::string_view(meaning) == param_table::kUnused}};
+    return;
+  }
+}
+
 void PutFloat(std::string& out, float value) {
   static_assert(std::endian::native == std::endian::little, "the compact list is little-endian");
   char bytes[4];
@@ -73,6 +103,7 @@ std::string JsonText(const nlohmann::json& value) {
 }
 
 json DialogJson(const sim::DialogModel& dialog, uint64_t serial) {
+  const int32_t page = SettingsPage(dialog);
   json items = json::array();
   for (const auto& from : dialog.items) {
     const sim::DialogItem& item = *from;
@@ -84,6 +115,8 @@ json DialogJson(const sim::DialogModel& dialog, uint64_t serial) {
                 {"h", item.bounds.bottom - item.bounds.top},
                 {"text", Utf8(item.text)}};
     if (item.isDefault) out["default"] = true;
+    if (page >= 0 && (item.kind == sim::ItemKind::kSpinEdit || item.kind == sim::ItemKind::kCheckBox))
+      PutHelp(out, item.id, page);
     switch (item.kind) {
       case sim::ItemKind::kSpinEdit:
         out["value"] = Number(item.value);
@@ -123,6 +156,14 @@ json SymbolBoundsJson(const sim::Document& document) {
     bounds.push_back({Number(b.left), Number(b.bottom), Number(b.right), Number(b.top)});
   }
   return bounds;
+}
+
+json HistoryJson(sim::Host& host) {
+  bool kept = false;
+  for (const sim::FilterRecord& filter : host.filters())
+    if (filter.registered && filter.parameters != nullptr && *filter.parameters != nullptr) kept = true;
+  const sim::Document& document = host.document();
+  return {{"undo", document.undoSteps()}, {"redo", document.redoSteps()}, {"applyAgain", kept}};
 }
 
 json FormatsJson() {

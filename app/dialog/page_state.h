@@ -9,6 +9,7 @@
 
 #include "sim/dialog_model.h"
 #include "sim/document.h"
+#include "sim/host.h"
 
 namespace app::dialog {
 
@@ -19,12 +20,21 @@ std::string JsonText(const nlohmann::json& value);
 
 // A dialog as the page draws it: caption, size, and every item with its
 // kind, rectangle (in dialog units, relative to the dialog), text, value,
-// range, precision, units and entries.
+// range, precision, units and entries. In the plug-in's own dialog, an
+// item showing a value of the parameter table has its help, for the
+// settings page shown: {"name", "meaning", "unused"}.
 nlohmann::json DialogJson(const sim::DialogModel& dialog, uint64_t serial);
 
 // The bounds of the document's symbols, in their order: [left, bottom,
 // right, top] each, in points (y up), which the page places them with.
 nlohmann::json SymbolBoundsJson(const sim::Document& document);
+
+// What the host's Edit > Undo, Redo and Filter > Apply again can do now,
+// for the page to grey out what cannot: {"undo": steps, "redo": steps,
+// "applyAgain": whether the filter kept parameters from an earlier use}.
+// Apply again sends the go message alone, with the kept parameters;
+// before any use there are none and it would make nothing.
+nlohmann::json HistoryJson(sim::Host& host);
 
 // The formats the page exports, from the output table, in its order: each
 // one's name (the menu command export-NAME), its label, its extension, and

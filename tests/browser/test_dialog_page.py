@@ -2,7 +2,11 @@
 
 import json
 import struct
+import time
 
+import pytest
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select
 
 from conftest import render
@@ -229,9 +233,13 @@ def test_edit_menu_walks_the_uses_of_the_filter(start_host, browser):
                         ("undo", 10), ("undo", 5), ("undo", 0)):
         page.command(name)
         page.wait_art_count(count)
-    page.command("undo")
-    page.wait(lambda d: page.find("[data-role=status]").text == "nothing to undo",
-              message="an undo with nothing to undo did not say so")
+    if "history" in page.state()["document"]:
+        # Nothing to undo: Undo is greyed out.
+        page.wait(lambda d: not menu_entry_enabled(page, "undo"), message="Undo is not greyed out")
+    else:
+        page.command("undo")
+        page.wait(lambda d: page.find("[data-role=status]").text == "nothing to undo",
+                  message="an undo with nothing to undo did not say so")
     assert page.art_count() == 0
 
 
@@ -343,3 +351,276 @@ def test_static_page_says_what_needs_the_installed_command(start_static, browser
     page.find('[data-menu="file"]').click()
     page.find('[data-command="quit"]').click()
     page.wait(lambda d: "ends with the page" in page.find("[data-role=status]").text)
+
+
+# --- the page's manners: keys, menus, numbers, the dialog beside the picture --------------------
+
+def keys(page, *sequence):
+    """Presses keys where the focus is: sequence of strings, Keys, or
+    ("ctrl", "z") / ("ctrl+shift", "z") chords."""
+    actions = ActionChains(page.driver)
+    for key in sequence:
+        if isinstance(key, tuple):
+            mods = [{"ctrl": Keys.CONTROL, "shift": Keys.SHIFT}[m] for m in key[0].split("+")]
+            for mod in mods:
+                actions.key_down(mod)
+            actions.send_keys(key[1])
+            for mod in reversed(mods):
+                actions.key_up(mod)
+        else:
+            actions.send_keys(key)
+    actions.perform()
+
+
+def focused_item(page):
+    return page.driver.execute_script(
+        "const e = document.activeElement; return e && e.dataset.item ? Number(e.dataset.item) : null;")
+
+
+def menu_entry_enabled(page, name):
+    return page.find('[data-command="%s"]' % name).is_enabled()
+
+
+def test_enter_is_ok_escape_is_cancel_and_ctrl_z_undoes(start_host, browser):
+    """Enter in a number field sends the number, then OK keeps it; Escape
+    cancels the preview; Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y walk the history."""
+    page = browser(start_host("--seed", "1"))
+    page.open_filter()
+    page.wait_art_count(10)
+    field = page.item(4)
+    field.click()
+    field.send_keys(Keys.CONTROL, "a")
+    field.send_keys("25", Keys.ENTER)
+    page.wait_no_dialog()
+    page.wait_art_count(25)
+    assert page.state()["dialogs"] == []
+    # Escape: the preview of the dialog (25 more, its kept values) goes, the
+    # document stays as it was.
+    page.open_filter()
+    page.wait_art_count(50)
+    keys(page, Keys.ESCAPE)
+    page.wait_no_dialog()
+    page.wait_art_count(25)
+    for chord, count in ((("ctrl", "z"), 0), (("ctrl+shift", "z"), 25), (("ctrl", "z"), 0), (("ctrl", "y"), 25)):
+        keys(page, chord)
+        page.wait_art_count(count)
+    # Typing in the seed box, Ctrl+Z is the box's own.
+    page.find("[data-role=seed]").click()
+    keys(page, ("ctrl", "z"))
+    time.sleep(0.5)
+    assert page.art_count() == 25
+
+
+def test_tab_goes_round_the_dialog_in_item_order(start_host, browser):
+    page = browser(start_host("--seed", "1"))
+    dialog = page.open_filter()
+    order = page.driver.execute_script("""
+        return Array.from(arguments[0].querySelectorAll('.dialog-body input, .dialog-body select, .dialog-body button'))
+          .map((e) => Number(e.dataset.item));""", dialog)
+    # The order of the dialog's items, as the dialog lists them.
+    listed = [i["id"] for i in page.state()["dialogs"][0]["items"] if i["kind"] in ("spin", "popup", "check", "button")]
+    assert order == listed and {4, 5, 1, 2, 50, 52} <= set(order)
+    page.driver.execute_script("arguments[0].focus()", page.item(order[0]))
+    seen = [focused_item(page)]
+    for _ in range(len(order)):
+        keys(page, Keys.TAB)
+        seen.append(focused_item(page))
+    # Every control once, in order, then back to the first: the focus never
+    # leaves the dialog for the menus behind it.
+    assert seen == order + [order[0]]
+    keys(page, (("shift"), Keys.TAB))
+    assert focused_item(page) == order[-1]
+
+
+def test_menus_grey_out_what_cannot_be_done(start_host, browser):
+    """Undo, Redo and Apply again are greyed out while there is nothing for
+    them to do; Ctrl+Z then does nothing."""
+    page = browser(start_host("--seed", "1"))
+    if "history" not in page.state()["document"]:
+        pytest.skip("this host's state does not say what Undo, Redo and Apply again can do")
+    page.find('[data-menu="edit"]').click()
+    assert (menu_entry_enabled(page, "undo"), menu_entry_enabled(page, "redo")) == (False, False)
+    assert not menu_entry_enabled(page, "apply-again")
+    page.find('[data-menu="edit"]').click()
+    page.open_filter()
+    page.type_value(4, 5)
+    page.wait_art_count(5)
+    page.click_item(1)
+    page.wait_no_dialog()
+    page.wait(lambda d: menu_entry_enabled(page, "undo") and menu_entry_enabled(page, "apply-again"),
+              message="Undo and Apply again stayed grey after a use of the filter")
+    assert not menu_entry_enabled(page, "redo")
+    page.command("undo")
+    page.wait_art_count(0)
+    page.wait(lambda d: not menu_entry_enabled(page, "undo") and menu_entry_enabled(page, "redo"),
+              message="after the only undo, Undo is grey and Redo is not")
+    keys(page, ("ctrl", "z"))
+    time.sleep(0.5)
+    assert page.find("[data-role=status]").text != "nothing to undo"
+    page.command("apply-again")
+    page.wait_art_count(5)
+
+
+def test_quit_with_work_in_the_document_asks_first(start_server, browser):
+    server = start_server("--seed", "1")
+    page = browser(server)
+    page.open_filter()
+    page.click_item(1)
+    page.wait_no_dialog()
+    page.wait_art_count(10)
+    page.command("quit")
+    confirm = page.find("[data-role=confirm]")
+    page.wait(lambda d: confirm.is_displayed(), message="Quit did not ask")
+    assert "not exported" in page.find("[data-role=confirm-text]").text
+    page.find("[data-role=confirm-cancel]").click()
+    assert not confirm.is_displayed()
+    time.sleep(0.5)
+    assert server.process.poll() is None and page.art_count() == 10
+    # Escape is Cancel too; OK quits.
+    page.command("quit")
+    page.wait(lambda d: confirm.is_displayed())
+    keys(page, Keys.ESCAPE)
+    assert not confirm.is_displayed()
+    page.command("quit")
+    page.wait(lambda d: confirm.is_displayed())
+    page.find("[data-role=confirm-ok]").click()
+    page.wait(lambda d: page.find("body").get_attribute("data-ended") == "1", message="the session did not end")
+    assert server.process.wait(timeout=30) == 0
+
+
+def test_quit_with_an_empty_document_ends_at_once(start_server, browser):
+    server = start_server("--seed", "1")
+    page = browser(server)
+    page.command("quit")
+    page.wait(lambda d: page.find("body").get_attribute("data-ended") == "1", message="the session did not end")
+    assert not page.find("[data-role=confirm]").is_displayed()
+
+
+def test_numbers_take_a_decimal_comma_and_say_when_kept_in_range(start_host, browser):
+    page = browser(start_host("--seed", "1"))
+    page.open_filter()
+    page.type_value(5, "12,5")  # start.x
+    page.wait(lambda d: page.state()["dialogs"][0]["items"] and
+              [i for i in page.state()["dialogs"][0]["items"] if i["id"] == 5][0]["value"] == 12.5,
+              message="12,5 was not read as 12.5")
+    page.wait(lambda d: page.item(5).get_attribute("value") == "12.5")
+    # Beyond the range: the field shows the bound, flashes, and says which.
+    for typed, shown, note in ((500, "200", "200 is the largest value"), (-5, "1", "1 is the smallest value")):
+        page.type_value(4, typed)
+        page.wait(lambda d: page.item(4).get_attribute("value") == shown)
+        page.wait(lambda d: page.find_all('[data-role="bound-note"][data-for="4"]'),
+                  message="no note beside the field")
+        assert page.find('[data-role="bound-note"][data-for="4"]').text == note
+        assert "clamped" in page.item(4).get_attribute("class")
+        field, beside = (page.driver.execute_script("return arguments[0].getBoundingClientRect()", e)
+                         for e in (page.item(4), page.find('[data-role="bound-note"][data-for="4"]')))
+        assert beside["left"] >= field["right"] and abs(beside["top"] - field["top"]) < 4
+        page.wait(lambda d: not page.find_all('[data-role="bound-note"]'), timeout=6,
+                  message="the note stayed")
+    # A value within the range says nothing.
+    page.type_value(4, 30)
+    page.wait_art_count(30)
+    time.sleep(0.5)
+    assert not page.find_all('[data-role="bound-note"]')
+    # Arrow keys step the value.
+    page.item(4).send_keys(Keys.ARROW_UP)
+    page.wait_art_count(31)
+
+
+def rect(page, element):
+    return page.driver.execute_script("return arguments[0].getBoundingClientRect().toJSON()", element)
+
+
+def overlaps(a, b):
+    return a["left"] < b["right"] and b["left"] < a["right"] and a["top"] < b["bottom"] and b["top"] < a["bottom"]
+
+
+def test_dialog_leaves_the_picture_in_sight_and_moves_by_its_title(start_host, browser):
+    page = browser(start_host("--seed", "1"))
+    page.open_filter()
+    page.wait_art_count(10)
+    page.wait_quiet()
+    box = page.find("[data-role=dialogs] .dialog")
+
+    def picture():
+        return page.driver.execute_script("const r = window.quillanePictureRect();"
+                                          "return {left: r.left, top: r.top, right: r.left + r.width,"
+                                          " bottom: r.top + r.height};")
+    assert not overlaps(picture(), rect(page, box)), (picture(), rect(page, box))
+    # Dragged by its title bar: the picture is fitted again where it leaves room.
+    before = rect(page, box)
+    caption = page.find("[data-role=dialogs] [data-role=caption]")
+    ActionChains(page.driver).click_and_hold(caption).move_by_offset(-400, 40).release().perform()
+    after = rect(page, box)
+    assert abs(after["left"] - (before["left"] - 400)) < 2 and abs(after["top"] - (before["top"] + 40)) < 2
+    page.wait(lambda d: not overlaps(picture(), rect(page, box)), message="the picture stays under the moved dialog")
+    view = rect(page, page.find("[data-role=view]"))
+    shown = picture()
+    assert view["left"] <= shown["left"] and shown["right"] <= view["right"]
+    assert view["top"] <= shown["top"] and shown["bottom"] <= view["bottom"]
+    # Fit after a zoom fits it beside the dialog again.
+    page.find('[data-command="zoom-in"]').click()
+    page.find('[data-command="zoom-in"]').click()
+    page.find('[data-command="fit"]').click()
+    assert not overlaps(picture(), rect(page, box))
+    # The dialog still works where it is.
+    page.type_value(4, 12)
+    page.wait_art_count(12)
+
+
+def test_items_say_what_their_value_does_on_the_page(start_host, browser):
+    page = browser(start_host("--seed", "1"))
+    page.open_filter()
+    # Hovering a field shows what it does, its unit and range, in a tooltip.
+    tip = page.find("[data-role=tooltip]")
+    assert not tip.is_displayed()
+    ActionChains(page.driver).move_to_element(page.item(7)).perform()
+    page.wait(lambda d: tip.is_displayed(), message="no tooltip over the field")
+    assert tip.text == "gap.x: horizontal step from symbol to symbol, points.\nFrom -200 to 200."
+    assert rect(page, tip)["top"] >= rect(page, page.item(7))["bottom"]
+    ActionChains(page.driver).move_to_element(page.find("[data-role=dialogs] [data-role=caption]")).perform()
+    page.wait(lambda d: not tip.is_displayed(), message="the tooltip stayed")
+    assert "unused" not in (page.item(11).get_attribute("class") or "")
+    page.select_entry(50, "Basic row settings")
+    page.wait(lambda d: page.item(7).get_attribute("data-help").startswith("row:gap.x: horizontal shift from row"),
+              message="the tooltip did not follow the page")
+    jitter = page.item(11)
+    assert "not used on this settings page" in jitter.get_attribute("data-help")
+    # Tabbing to a field shows it too (a click does not: it would cover
+    # the next row while the person types).
+    page.driver.execute_script("arguments[0].focus()", page.item(10))
+    keys(page, Keys.TAB)
+    assert focused_item(page) == 11
+    page.wait(lambda d: tip.is_displayed() and tip.text.startswith("row:jitter.x: not used"))
+    page.item(5).click()
+    time.sleep(0.3)
+    assert not tip.is_displayed()
+    assert "unused" in jitter.get_attribute("class")
+    # Its label is dimmed and says so.
+    labels = page.driver.execute_script("""
+        return Array.from(document.querySelectorAll('[data-role=dialogs] [data-kind=static].unused'))
+          .map((e) => [e.textContent, e.dataset.help, getComputedStyle(e).opacity]);""")
+    jitter_label = [entry for entry in labels if entry[0] == "Jitter"]
+    assert jitter_label and "row:jitter.x: not used" in jitter_label[0][1] and "row:jitter.y" in jitter_label[0][1]
+    assert float(jitter_label[0][2]) < 0.6
+    assert "Symbols" not in [entry[0] for entry in labels]
+    # A check box has its help on the box and its text.
+    box = page.driver.execute_script("return arguments[0].closest('label').dataset.help", page.item(34))
+    assert box.startswith("break-link: every instance becomes plain artwork")
+    # Every popup shows its chosen entry whole, within the dialog.
+    dialog = rect(page, page.find("[data-role=dialogs] .dialog"))
+    for item in (50, 51, 52):
+        popup = page.item(item)
+        widths = page.driver.execute_script("""
+            const select = arguments[0];
+            const probe = document.createElement('span');
+            probe.style.font = getComputedStyle(select).font;
+            probe.style.whiteSpace = 'pre';
+            probe.style.position = 'absolute';
+            probe.textContent = select.options[select.selectedIndex].text;
+            document.body.append(probe);
+            const width = probe.offsetWidth;
+            probe.remove();
+            return [select.clientWidth, width];""", popup)
+        assert widths[0] >= widths[1] + 16, (item, widths)
+        assert rect(page, popup)["right"] <= dialog["right"] - 4

@@ -32,6 +32,12 @@ document.addEventListener('click', (event) => {
   else commands[name]?.();
 });
 
+// Carries out a command as its menu entry does, unless the entry is greyed out.
+export function run(name) {
+  const entry = document.querySelector(`.menu-items [data-command="${name}"]`);
+  if (entry && !entry.disabled) commands[name]?.();
+}
+
 // The page's commands: menu(name, fields) sends a menu command to the host,
 // exportAs(format, fileName) downloads an export, addSymbols() asks for
 // files, fit(), zoomAt(factor) change the view; report(text) says what
@@ -111,6 +117,17 @@ export function update(state) {
   renderFilters(state.filters);
   renderFormats(state.formats);
   const inDialog = state.dialogs.length > 0;
+  // Undo and Redo are greyed out when there is no step to take, Apply
+  // again until the filter kept parameters (when the host's state says).
+  const history = state.document.history;
+  const idle = {
+    undo: !history || history.undo > 0,
+    redo: !history || history.redo > 0,
+    'apply-again': !history || history.applyAgain,
+  };
   document.querySelectorAll('.menu-items button, .tools button, .tools select, .tools input')
-    .forEach((b) => { if (!b.closest('.zoom')) b.disabled = inDialog || b.dataset.unwritable === '1'; });
+    .forEach((b) => {
+      if (b.closest('.zoom')) return;
+      b.disabled = inDialog || b.dataset.unwritable === '1' || idle[b.dataset.command] === false;
+    });
 }

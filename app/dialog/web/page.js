@@ -23,15 +23,39 @@ async function send(body) {
   return refused === null;
 }
 
+// The dialog's actions go to the host one after another, in the order the
+// person made them (a number typed, then OK by Enter).
+let actions = Promise.resolve();
 dialogs.init({
   act: (body) => {
-    view.noteChange();
-    send(body);
+    actions = actions.then(() => {
+      view.noteChange();
+      return send(body);
+    });
+    return actions;
   },
+  // An opened dialog leaves the picture in sight: the picture is fitted
+  // into the part of the view the dialog leaves free, again when it moves.
+  opened: (box) => view.setCovered(box),
+  moved: (box) => view.setCovered(box),
+  closed: () => view.setCovered(null),
 });
 
+// The last state shown: whether there is work that Quit would lose.
+let lastState = null;
+function unsavedWork(state) {
+  if (!state) return false;
+  const doc = state.document;
+  return doc.instances > 0 || doc.groups > 0 || (doc.history?.undo ?? 0) > 0;
+}
+
 menus.init({
-  menu: (name, fields = {}) => send({ menu: name, ...fields }),
+  menu: async (name, fields = {}) => {
+    if (name === 'quit' && unsavedWork(lastState) &&
+        !await dialogs.confirm('Quit Quillane? The document has work that is not exported; it is lost when the ' +
+          'session ends.', 'Quit')) return false;
+    return send({ menu: name, ...fields });
+  },
   exportAs: (format, fileName) => host.download(format, fileName),
   addSymbols: () => role('file-input').click(),
   fit: view.fit,
@@ -65,6 +89,7 @@ viewElement.addEventListener('drop', (event) => {
 // --- the state ------------------------------------------------------------
 
 function showState(state) {
+  lastState = state;
   role('art-count').textContent = String(state.document.instances);
   const layers = state.document.layers;
   const groups = state.document.groups;
@@ -76,6 +101,19 @@ function showState(state) {
   dialogs.renderDialogs(state.dialogs);
   document.body.dataset.version = state.version;
 }
+
+// Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo, while no dialog is open
+// and the focus is not in a text field (which undoes its own typing).
+document.addEventListener('keydown', (event) => {
+  if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
+  const key = event.key.toLowerCase();
+  const name = key === 'z' ? (event.shiftKey ? 'redo' : 'undo') : key === 'y' && !event.shiftKey ? 'redo' : null;
+  if (!name) return;
+  if (event.target.closest?.('input[type="text"], input:not([type]), textarea')) return;
+  event.preventDefault();
+  if (dialogs.confirming() || (lastState && lastState.dialogs.length > 0)) return;
+  menus.run(name);
+});
 
 session.run({
   picture: view.showPicture,

@@ -22,14 +22,60 @@ function contentSize() {
   return { width: Math.max(right - left, 1), height: Math.max(top - bottom, 1) };
 }
 
+// The open dialog's box (an element), which the picture is kept out of.
+let covering = null;
+
+// The part of the view the open dialog leaves free, in view pixels: the
+// widest strip beside it (left, right, above or below); the whole view
+// when no dialog is open or it covers too much for a strip to be of use.
+function freeArea() {
+  const box = viewElement.getBoundingClientRect();
+  const whole = { x: 0, y: 0, width: box.width, height: box.height };
+  if (!covering || !covering.isConnected) return whole;
+  const d = covering.getBoundingClientRect();
+  const left = Math.max(0, Math.min(d.left - box.left, box.width));
+  const right = Math.max(0, Math.min(d.right - box.left, box.width));
+  const top = Math.max(0, Math.min(d.top - box.top, box.height));
+  const bottom = Math.max(0, Math.min(d.bottom - box.top, box.height));
+  if (right <= left || bottom <= top) return whole;  // the dialog is beside the view
+  const strips = [
+    { x: 0, y: 0, width: left, height: box.height },
+    { x: right, y: 0, width: box.width - right, height: box.height },
+    { x: 0, y: 0, width: box.width, height: top },
+    { x: 0, y: bottom, width: box.width, height: box.height - bottom },
+  ];
+  const { width, height } = contentSize();
+  const scaleIn = (a) => Math.min(a.width / width, a.height / height);
+  const best = strips.reduce((a, b) => (scaleIn(b) > scaleIn(a) ? b : a));
+  return best.width >= 80 && best.height >= 80 ? best : whole;
+}
+
 function fitView() {
   const { width, height } = contentSize();
-  const box = viewElement.getBoundingClientRect();
-  const scale = Math.min(box.width / width, box.height / height) * 0.94;
+  const area = freeArea();
+  const scale = Math.min(area.width / width, area.height / height) * 0.94;
   view.scale = scale > 0 && Number.isFinite(scale) ? scale : 1;
-  view.x = (box.width - width * view.scale) / 2;
-  view.y = (box.height - height * view.scale) / 2;
+  view.x = area.x + (area.width - width * view.scale) / 2;
+  view.y = area.y + (area.height - height * view.scale) / 2;
 }
+
+// The picture keeps out of this dialog box (null: none is open): it is
+// fitted again into what is left, unless the person zoomed or panned it.
+export function setCovered(box) {
+  covering = box;
+  if (!view.user) {
+    fitView();
+    redraw();
+  }
+}
+
+// Where the picture is on the screen (read by the tests): its rectangle
+// in client pixels.
+window.quillanePictureRect = () => {
+  const { width, height } = contentSize();
+  const box = viewElement.getBoundingClientRect();
+  return { left: box.left + view.x, top: box.top + view.y, width: width * view.scale, height: height * view.scale };
+};
 
 export function fit() {
   view.user = false;
