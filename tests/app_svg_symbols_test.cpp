@@ -560,6 +560,32 @@ TEST_P(SymbolLibraryMissingId, SaysWhichIdsThereAre) {
 INSTANTIATE_TEST_SUITE_P(Table, SymbolLibraryMissingId, ::testing::ValuesIn(kMissingIds),
                          [](const ::testing::TestParamInfo<MissingIdCase>& tested) { return tested.param.name; });
 
+// A library cannot make more of itself than a reader can hold: too many
+// symbols, or symbols that each take along one large drawing of the file,
+// are refused with the reason.
+TEST(SymbolLibrary, ALibraryThatWouldGrowWithoutEndIsRefused) {
+  if (!app::kCanReadSvg) GTEST_SKIP() << "this build reads no SVG files";
+  std::string error;
+  EXPECT_FALSE(app::ParseSymbols("many", ManySymbols(10001), "", &error));
+  EXPECT_EQ(error, "it holds 10001 symbols, more than the 10000 a library may give (FILE.svg#ID takes one of them)");
+  // One of them is still there for the taking.
+  const auto one = library::Read(ManySymbols(10001), "s10001");
+  ASSERT_EQ(one.size(), 1u);
+
+  // 300 symbols that each use one path of 1 MiB: 300 MiB drawn alone.
+  std::string symbols;
+  for (int i = 0; i < 300; ++i)
+    symbols += "<symbol id=\"u" + std::to_string(i) + "\" viewBox=\"0 0 4 4\"><use xlink:href=\"#big\"/></symbol>";
+  std::string path = "<path id=\"big\" d=\"M0 0";
+  while (path.size() < (1u << 20)) path += " L1 1 L2 2 L3 3";
+  path += "\"/>";
+  EXPECT_FALSE(app::ParseSymbols("amplified", Svg(R"(viewBox="0 0 4 4")", "<defs>" + path + symbols + "</defs>"), "",
+                                 &error));
+  EXPECT_EQ(error, "its symbols, each with what it uses elsewhere in the file, come to more than 256 MiB");
+  // Each alone is fine.
+  EXPECT_EQ(library::Read(Svg(R"(viewBox="0 0 4 4")", "<defs>" + path + symbols + "</defs>"), "u7").size(), 1u);
+}
+
 // A file of one drawing reads as it always has, whatever it refers to.
 TEST(SymbolLibrary, AFileOfOneDrawingIsOneSymbolAsBefore) {
   if (!app::kCanReadSvg) GTEST_SKIP() << "this build reads no SVG files";

@@ -9,6 +9,9 @@
 // elsewhere in the file (a gradient in the file's <defs>, another symbol)
 // go with it, and its size is its viewBox (at its width and height, in the
 // file's units), or without one the box of its ink (see symbol_ink.h).
+// A library gives at most 10000 symbols, and its symbols so drawn come to
+// at most 256 MiB of text (a file of many symbols that all use one large
+// drawing is refused rather than copied for each).
 //
 // Size, in points (1 in = 72 pt, 1 px = 0.75 pt):
 //   - width and height (in px, pt, pc, mm, cm or in; a number alone is px)

@@ -25,6 +25,12 @@ constexpr std::string_view kXlinkNamespace = "http://www.w3.org/1999/xlink";
 constexpr const char* kMeasureId = "quillane-measured-symbol";
 // How many of a library's ids a message lists.
 constexpr size_t kIdsListed = 5;
+// The most symbols one library file gives, and the most text its symbols,
+// each drawn alone with what it refers to, come to: a file whose many
+// symbols all use one large drawing would otherwise grow without end, as
+// an entity bomb would.
+constexpr size_t kMaxLibrarySymbols = 10000;
+constexpr size_t kMaxLibraryBytes = 256u << 20;
 
 const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 const xmlChar* X(const std::string& text) { return X(text.c_str()); }
@@ -117,6 +123,57 @@ bool Contains(const xmlNode* outer, const xmlNode* node) {
   return false;
 }
 
+// What the symbols of a file refer to, and how large each element is as
+// text, each found once however many symbols use it.
+class Definitions {
+ public:
+  explicit Definitions(const std::unordered_map<std::string, xmlNode*>& ids) : ids_(ids) {}
+
+  // The elements outside the symbol that it refers to, and that those refer
+  // to in turn, in the order found.
+  std::vector<const xmlNode*> UsedBy(const xmlNode* symbol) {
+    std::vector<const xmlNode*> used;
+    std::vector<std::string> wanted = NamesIn(symbol);
+    std::set<std::string> seen;
+    while (!wanted.empty()) {
+      const std::string id = std::move(wanted.back());
+      wanted.pop_back();
+      const auto found = ids_.find(id);
+      if (found == ids_.end() || !seen.insert(id).second || Contains(symbol, found->second) ||
+          Contains(found->second, symbol))
+        continue;
+      used.push_back(found->second);
+      const std::vector<std::string>& more = NamesIn(found->second);
+      wanted.insert(wanted.end(), more.begin(), more.end());
+    }
+    return used;
+  }
+
+  // The element's size as markup.
+  size_t Bytes(const xmlNode* node) {
+    const auto known = bytes_.find(node);
+    if (known != bytes_.end()) return known->second;
+    xmlBufferPtr buffer = xmlBufferCreate();
+    xmlNodeDump(buffer, node->doc, const_cast<xmlNode*>(node), 0, 0);
+    const size_t size = static_cast<size_t>(xmlBufferLength(buffer));
+    xmlBufferFree(buffer);
+    return bytes_[node] = size;
+  }
+
+ private:
+  const std::vector<std::string>& NamesIn(const xmlNode* node) {
+    const auto known = names_.find(node);
+    if (known != names_.end()) return known->second;
+    std::vector<std::string> names;
+    AddReferences(node, names);
+    return names_[node] = std::move(names);
+  }
+
+  const std::unordered_map<std::string, xmlNode*>& ids_;
+  std::unordered_map<const xmlNode*, std::vector<std::string>> names_;
+  std::unordered_map<const xmlNode*, size_t> bytes_;
+};
+
 std::string Dump(xmlDoc* document) {
   xmlChar* buffer = nullptr;
   int size = 0;
@@ -200,9 +257,9 @@ std::optional<double> UserLength(const std::optional<std::string>& text) {
 
 // One symbol of the library drawn alone: an SVG file of its own, sized in
 // points, with what it refers to elsewhere in the file and the file's style
-// sheets; read by ParseSymbol.
+// sheets; read by ParseSymbol. `used`: what it refers to outside itself.
 std::optional<SymbolFile> ReadLibrarySymbol(xmlDoc* source, xmlNode* symbol, const std::string& name,
-                                            const std::unordered_map<std::string, xmlNode*>& ids,
+                                            const std::vector<const xmlNode*>& used,
                                             const std::vector<xmlNode*>& sheets, std::string* error) {
   const xmlNode* root = xmlDocGetRootElement(source);
   const Frame frame = FrameOf(root);
@@ -231,19 +288,7 @@ std::optional<SymbolFile> ReadLibrarySymbol(xmlDoc* source, xmlNode* symbol, con
   };
   for (const xmlNode* sheet : sheets)
     if (!Contains(symbol, sheet)) addDefinition(sheet);
-  std::vector<std::string> wanted;
-  AddReferences(symbol, wanted);
-  std::set<std::string> copied;
-  while (!wanted.empty()) {
-    const std::string id = std::move(wanted.back());
-    wanted.pop_back();
-    const auto found = ids.find(id);
-    if (found == ids.end() || !copied.insert(id).second || Contains(symbol, found->second) ||
-        Contains(found->second, symbol))
-      continue;
-    addDefinition(found->second);
-    AddReferences(found->second, wanted);
-  }
+  for (const xmlNode* node : used) addDefinition(node);
 
   // The content, with what the <symbol> itself gives it (style, class, ...).
   xmlNode* content = xmlNewChild(svg, svgNs, X("g"), nullptr);
@@ -336,14 +381,39 @@ std::optional<std::vector<SymbolFile>> ParseSymbols(const std::string& name, con
   CollectIds(root, ids);
   std::vector<xmlNode*> sheets;
   CollectStyleSheets(root, sheets);
-  std::vector<SymbolFile> files;
+  if (id.empty() && symbols.size() > kMaxLibrarySymbols) {
+    *error = "it holds " + std::to_string(symbols.size()) + " symbols, more than the " +
+             std::to_string(kMaxLibrarySymbols) + " a library may give (FILE.svg#ID takes one of them)";
+    return std::nullopt;
+  }
+  // The symbols taken, with what each uses elsewhere in the file; all of it
+  // is weighed before any symbol is drawn.
+  Definitions definitions(ids);
+  std::vector<size_t> taken;
+  std::vector<std::vector<const xmlNode*>> used;
+  size_t total = 0;
   for (size_t i = 0; i < symbols.size(); ++i) {
+    if (!id.empty() && AttributeOf(symbols[i], "id").value_or("") != id) continue;
+    taken.push_back(i);
+    used.push_back(definitions.UsedBy(symbols[i]));
+    total += definitions.Bytes(symbols[i]);
+    for (const xmlNode* sheet : sheets)
+      if (!Contains(symbols[i], sheet)) total += definitions.Bytes(sheet);
+    for (const xmlNode* node : used.back()) total += definitions.Bytes(node);
+    if (total > kMaxLibraryBytes) {
+      *error = "its symbols, each with what it uses elsewhere in the file, come to more than " +
+               std::to_string(kMaxLibraryBytes >> 20) + " MiB";
+      return std::nullopt;
+    }
+  }
+  std::vector<SymbolFile> files;
+  for (size_t k = 0; k < taken.size(); ++k) {
+    const size_t i = taken[k];
     const std::string symbolId = AttributeOf(symbols[i], "id").value_or("");
-    if (!id.empty() && symbolId != id) continue;
     std::string symbolName = TitleOf(symbols[i]);
     if (symbolName.empty()) symbolName = symbolId;
     if (symbolName.empty()) symbolName = name + " " + std::to_string(i + 1);
-    auto file = ReadLibrarySymbol(document.get(), symbols[i], symbolName, ids, sheets, error);
+    auto file = ReadLibrarySymbol(document.get(), symbols[i], symbolName, used[k], sheets, error);
     if (!file) return std::nullopt;
     files.push_back(std::move(*file));
   }
