@@ -4,6 +4,7 @@
 // from them.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +24,17 @@ struct Design {
   // its place in symbols (the first unless a document's own selection said
   // otherwise).
   size_t selected = 0;
+  // The side of the square each symbol was scaled to fit, in points
+  // (quillane render --symbol-size); 0: the symbols as drawn.
+  double symbolSize = 0;
 };
+
+// The symbol size as a design records it: the shortest text that reads
+// back as the same number.
+inline std::string SymbolSizeText(double size) {
+  char text[32];
+  const auto [end, failure] = std::to_chars(text, text + sizeof text, size);
+  return failure == std::errc() ? std::string(text, end) : std::string("0");
+}
 
 }  // namespace sim

@@ -96,7 +96,11 @@ void WriteJson(const Document& document, std::ostream& stream, const Design* des
   TextSink out(stream);
   out << '{';
   if (design) {
-    out << "\"seed\":" << std::string_view(std::to_string(design->seed)) << ",\n\"parameters\":";
+    out << "\"seed\":" << std::string_view(std::to_string(design->seed)) << ",\n";
+    // Only for symbols scaled to a size, as in the SVG.
+    if (design->symbolSize > 0)
+      out << "\"symbolSize\":" << std::string_view(SymbolSizeText(design->symbolSize)) << ",\n";
+    out << "\"parameters\":";
     Parameters(out, *design);
     out << ",\n";
   }

@@ -1,6 +1,6 @@
 // The document as JSON, for other tools to read:
 //
-// {["seed":SEED,
+// {["seed":SEED,["symbolSize":PT,]
 //   "parameters":{NAME:TEXT, ...},]
 //  "symbols":[{"name":S,"bounds":[left,bottom,right,top]}, ...],
 //  "layers":[{"name":S,"art":[{"kind":"instance"|"group","symbol":INDEX,
@@ -17,7 +17,9 @@
 // With a design, the object starts with "seed" (a JSON number, the seed in
 // decimal) and "parameters": an object of every value of the design, in
 // its order, the name render --set takes to the value's text as --set
-// takes it (both JSON strings). Without a design, neither key is there.
+// takes it (both JSON strings); between them, for a design whose symbols
+// were scaled to fit a square of PT points, "symbolSize" (a JSON number).
+// Without a design, none of these keys is there.
 // The seed is an unsigned 64-bit integer: read it as one, not as a double.
 #pragma once
 

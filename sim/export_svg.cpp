@@ -46,6 +46,9 @@ std::string SymbolPrefix(size_t i) { return "s" + std::to_string(i) + "-"; }
 void Metadata(TextSink& out, const Design& design) {
   out << "<metadata><quillane:design seed=\"";
   out << std::string_view(std::to_string(design.seed));
+  // Written only for symbols scaled to a size: a design of symbols as
+  // drawn reads as before.
+  if (design.symbolSize > 0) out << "\" symbol-size=\"" << std::string_view(SymbolSizeText(design.symbolSize));
   out << "\">";
   for (const DesignValue& value : design.values) {
     out << "<quillane:value name=\"";

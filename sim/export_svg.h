@@ -23,7 +23,8 @@
 // and, right after the root's start tag and before <defs>, holds
 //   <metadata><quillane:design seed="SEED"><quillane:value name="NAME" value="TEXT"/>...
 //   <quillane:symbol name="NAME"/>...</quillane:design></metadata>
-// (on one line): SEED in decimal; one quillane:value per value of the
+// (on one line): SEED in decimal (followed by symbol-size="PT" for a
+// design whose symbols were scaled to fit PT points); one quillane:value per value of the
 // design, in its order, with the name render --set takes and the value's
 // text as --set takes it; then one quillane:symbol per symbol name, in
 // document order. Attribute values are XML-escaped (&amp; &lt; &gt; &quot;,

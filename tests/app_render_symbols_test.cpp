@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <set>
 
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
@@ -350,6 +353,207 @@ TEST(UserSymbols, ActiveContentIsRemovedWithAWarning) {
   const std::string svg = test::ReadFile(folder + "/out.svg");
   EXPECT_NE(svg.find("<rect"), std::string::npos);
   EXPECT_EQ(svg.find("alert"), std::string::npos);
+}
+
+// ---------------------------------------------------------- symbol libraries
+
+// A library of three symbols: one named by its <title>, one painted by a
+// gradient of the file's <defs>, one without a viewBox (sized by its ink).
+const char* const kLibrary =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="90" height="30" )"
+    R"(viewBox="0 0 90 30" fill="#468"><defs>)"
+    R"(<linearGradient id="g"><stop offset="0" stop-color="#f80"/><stop offset="1" stop-color="#fe0"/></linearGradient>)"
+    R"(<symbol id="square" viewBox="0 0 40 40"><title>Square</title><rect id="s" width="40" height="40"/></symbol>)"
+    R"svg(<symbol id="disc" viewBox="0 0 20 20"><circle id="s" cx="10" cy="10" r="10" fill="url(#g)"/></symbol>)svg"
+    R"(<symbol id="bar"><rect id="s" x="3" y="3" width="24" height="6"/></symbol>)"
+    R"(</defs><use xlink:href="#square"/><use xlink:href="#disc" x="30"/><use xlink:href="#bar" x="60"/></svg>)";
+
+// The number of different symbols the picture's layers place.
+size_t SymbolsPlaced(const std::string& svg) {
+  std::set<std::string> placed;
+  const std::string use = "<use xlink:href=\"#symbol-";
+  for (size_t at = svg.find(use); at != std::string::npos; at = svg.find(use, at + 1))
+    placed.insert(svg.substr(at + use.size(), svg.find('"', at + use.size()) - at - use.size()));
+  return placed.size();
+}
+
+TEST(SymbolLibraries, AFileOfSymbolsGivesOneSymbolEachAndFileHashIdOne) {
+  const std::string folder = test::TestFolder();
+  test::WriteFile(folder + "/shapes.svg", kLibrary);
+  auto result = RunQuillane("render --symbols " + folder + "/shapes.svg " + folder +
+                            "/shapes.svg#disc --random-symbols --seed 3 -o " + folder + "/out.svg --json " + folder +
+                            "/out.json");
+  if (ReadsNoSvg(result)) GTEST_SKIP() << "this build reads no SVG files";
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const json document = json::parse(test::ReadFile(folder + "/out.json"));
+  std::vector<std::string> names;
+  for (const json& symbol : document["symbols"]) names.push_back(symbol["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"Square", "disc", "bar", "disc"}));
+  // The viewBox in the file's px: 40 px are 30 pt.
+  EXPECT_EQ(document["symbols"][0]["bounds"].get<std::vector<double>>(), (std::vector<double>{0, -30, 30, 0}));
+  const std::string svg = test::ReadFile(folder + "/out.svg");
+  EXPECT_THAT(test::NameProblems(svg), ::testing::IsEmpty());
+  EXPECT_EQ(SymbolsPlaced(svg), 4u);
+
+  result = RunQuillane("render --symbols " + folder + "/shapes.svg#moon -o " + folder + "/none.svg");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find(folder + "/shapes.svg: it has no symbol with the id \"moon\"; its symbols are square, "
+                                     "disc, bar"),
+            std::string::npos)
+      << result.err;
+  EXPECT_FALSE(std::filesystem::exists(folder + "/none.svg"));
+}
+
+// Inkscape's own library of flowchart shapes: every one of them a symbol,
+// and every one placed when each slot takes a random one.
+TEST(SymbolLibraries, InkscapesFlowchartShapesAreAllUsed) {
+  const std::string path = "/usr/share/inkscape/symbols/FlowSymbols.svg";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not installed";
+  const std::string text = test::ReadFile(path);
+  size_t count = 0;
+  for (size_t at = text.find("<symbol "); at != std::string::npos; at = text.find("<symbol ", at + 1)) ++count;
+  ASSERT_GT(count, 1u);
+  const std::string folder = test::TestFolder();
+  const auto result = RunQuillane("render --symbols " + path + " --random-symbols --set symbols=30 --set row:symbols=10 "
+                                  "--seed 1 -o " + folder + "/flow.svg --json " + folder + "/flow.json");
+  if (ReadsNoSvg(result)) GTEST_SKIP() << "this build reads no SVG files";
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const json document = json::parse(test::ReadFile(folder + "/flow.json"));
+  ASSERT_EQ(document["symbols"].size(), count);
+  EXPECT_EQ(document["symbols"][0]["name"], "Process");
+  const std::string svg = test::ReadFile(folder + "/flow.svg");
+  EXPECT_EQ(SymbolsPlaced(svg), count);
+  EXPECT_THAT(test::NameProblems(svg), ::testing::IsEmpty());
+}
+
+// --symbol-size: each symbol fits a square of that many points.
+TEST(SymbolSizeOption, EachSymbolFitsTheSquare) {
+  const std::string folder = test::TestFolder();
+  test::WriteFile(folder + "/shapes.svg", kLibrary);
+  const auto result = RunQuillane("render --symbols " + folder + "/shapes.svg --symbol-size 12 --seed 1 -o " +
+                                  folder + "/out.svg --json " + folder + "/out.json");
+  if (ReadsNoSvg(result)) GTEST_SKIP() << "this build reads no SVG files";
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const json document = json::parse(test::ReadFile(folder + "/out.json"));
+  ASSERT_EQ(document["symbols"].size(), 3u);
+  EXPECT_EQ(document["symbols"][0]["bounds"].get<std::vector<double>>(), (std::vector<double>{0, -12, 12, 0}));
+  for (const json& symbol : document["symbols"]) {
+    const auto b = symbol["bounds"].get<std::vector<double>>();
+    EXPECT_NEAR(std::max(b[2] - b[0], b[3] - b[1]), 12, 1e-4) << symbol.dump();
+  }
+  // The bar keeps its proportions (4 to 1, its ink).
+  const auto bar = document["symbols"][2]["bounds"].get<std::vector<double>>();
+  EXPECT_NEAR((bar[2] - bar[0]) / (bar[3] - bar[1]), 4, 0.02) << document["symbols"][2].dump();
+}
+
+TEST(SymbolSizeOption, TheBuiltInSymbolsToo) {
+  const std::string folder = test::TestFolder();
+  const auto result = RunQuillane("render --symbol-size 7.5 --seed 1 -o " + folder + "/out.svg --json " + folder +
+                                  "/out.json");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const json document = json::parse(test::ReadFile(folder + "/out.json"));
+  ASSERT_EQ(document["symbols"].size(), 6u);
+  for (const json& symbol : document["symbols"]) {
+    const auto b = symbol["bounds"].get<std::vector<double>>();
+    EXPECT_NEAR(std::max(b[2] - b[0], b[3] - b[1]), 7.5, 1e-5) << symbol.dump();
+  }
+}
+
+struct BadSizeCase {
+  const char* name;
+  const char* size;
+};
+void PrintTo(const BadSizeCase& c, std::ostream* out) { *out << c.name; }
+
+const BadSizeCase kBadSizes[] = {
+    {"Zero", "0"},         {"Negative", "-4"},        {"Word", "big"},       {"WithUnit", "12pt"},
+    {"Infinite", "inf"},   {"NotANumber", "nan"},     {"AboveTheLargestPage", "16383.5"},
+};
+
+class SymbolSizeRefused : public ::testing::TestWithParam<BadSizeCase> {};
+
+// Refused before any session, by every command that opens the host.
+TEST_P(SymbolSizeRefused, BeforeAnySessionWithOneMessage) {
+  const BadSizeCase& c = GetParam();
+  const std::string folder = test::TestFolder();
+  for (const char* command : {"render", "dialog", "run"}) {
+    std::string arguments = std::string(command) + " --symbol-size=" + test::ShellQuoted(c.size);
+    if (std::string(command) == "render") arguments += " -o " + folder + "/a.svg";
+    if (std::string(command) == "run") arguments += " " + folder + "/none.txt";
+    const auto result = RunQuillane(arguments);
+    EXPECT_EQ(result.exitCode, 1) << command << result.out << result.err;
+    EXPECT_NE(result.err.find(std::string("the symbol size is a number of points above 0, at most 16383, not '") +
+                              c.size + "'"),
+              std::string::npos)
+        << command << ": " << result.err;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SymbolSizeRefused, ::testing::ValuesIn(kBadSizes),
+                         [](const ::testing::TestParamInfo<BadSizeCase>& tested) { return tested.param.name; });
+
+TEST(SymbolSizeOption, TheLargestPageSideIsTaken) {
+  const std::string folder = test::TestFolder();
+  const auto result = RunQuillane("render --symbol-size 16383 --seed 1 -o " + folder + "/out.svg");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+}
+
+// The design records the size: --from renders the very same files again,
+// from the SVG and from the JSON, and a size given anew wins.
+TEST(SymbolSizeOption, FromRendersTheSameBytes) {
+  const std::string folder = test::TestFolder();
+  test::WriteFile(folder + "/shapes.svg", kLibrary);
+  const std::string symbols = " --symbols " + folder + "/shapes.svg ";
+  auto result = RunQuillane("render" + symbols + "--symbol-size 16.25 --random-symbols --seed 5 -o " + folder +
+                            "/a.svg --json " + folder + "/a.json");
+  if (ReadsNoSvg(result)) GTEST_SKIP() << "this build reads no SVG files";
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::string svg = test::ReadFile(folder + "/a.svg"), jsonText = test::ReadFile(folder + "/a.json");
+  EXPECT_NE(svg.find("<quillane:design seed=\"5\" symbol-size=\"16.25\">"), std::string::npos);
+  EXPECT_NE(jsonText.find("\"seed\":5,\n\"symbolSize\":16.25,\n"), std::string::npos);
+  for (const char* from : {"a.svg", "a.json"}) {
+    result = RunQuillane("render --from " + folder + "/" + from + symbols + "-o " + folder + "/b.svg --json " +
+                         folder + "/b.json");
+    ASSERT_EQ(result.exitCode, 0) << from << ": " << result.err;
+    EXPECT_EQ(test::ReadFile(folder + "/b.svg"), svg) << from;
+    EXPECT_EQ(test::ReadFile(folder + "/b.json"), jsonText) << from;
+  }
+  result = RunQuillane("render --from " + folder + "/a.svg" + symbols + "--symbol-size 30 -o " + folder +
+                       "/c.svg --json " + folder + "/c.json");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const auto c = json::parse(test::ReadFile(folder + "/c.json"));
+  EXPECT_EQ(c["symbolSize"], 30);
+  EXPECT_EQ(c["symbols"][0]["bounds"].get<std::vector<double>>(), (std::vector<double>{0, -30, 30, 0}));
+  // A design of symbols as drawn records no size.
+  result = RunQuillane("render" + symbols + "--seed 5 -o " + folder + "/d.svg --json " + folder + "/d.json");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(test::ReadFile(folder + "/d.svg").find("symbol-size"), std::string::npos);
+  EXPECT_EQ(test::ReadFile(folder + "/d.json").find("symbolSize"), std::string::npos);
+}
+
+// The overlap hint offers the other way out: symbols drawn smaller, at a
+// size that clears the step; taking it, the hint is gone.
+TEST(SymbolSizeOption, TheOverlapHintSuggestsASizeThatFits) {
+  const std::string folder = test::TestFolder();
+  test::WriteFile(folder + "/icon.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="130pt" height="60pt" )"
+                                        R"(viewBox="0 0 10 10"><rect width="10" height="10"/></svg>)");
+  auto result = RunQuillane("render --symbols " + folder + "/icon.svg --seed 1 -o " + folder + "/out.svg");
+  if (ReadsNoSvg(result)) GTEST_SKIP() << "this build reads no SVG files";
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.err.find("quillane render: symbols are up to 130 pt wide and gap.x is 20 pt: they overlap; try "
+                            "--set gap.x=140\nquillane render: or keep gap.x and scale the symbols down: "
+                            "--symbol-size 16\n"),
+            std::string::npos)
+      << result.err;
+  result = RunQuillane("render --symbols " + folder + "/icon.svg --symbol-size 16 --seed 1 -o " + folder + "/out.svg");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err.find("overlap"), std::string::npos) << result.err;
+  // A step too small for a symbol one can see: only the wider step is offered.
+  result = RunQuillane("render --symbols " + folder + "/icon.svg --set gap.x=3 --seed 1 -o " + folder + "/out.svg");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.err.find("try --set gap.x=140\n"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find("--symbol-size"), std::string::npos) << result.err;
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 
 #include <pugixml.hpp>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -13,6 +17,7 @@
 #include <vector>
 
 #include "app/symbols/svg_symbols.h"
+#include "app/symbols/symbol_ink.h"
 #include "sim/document.h"
 #include "sim/export_svg.h"
 #include "sim/symbol_artwork.h"
@@ -420,3 +425,224 @@ TEST(SymbolEntities, InternalEntitiesAreExpanded) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------- symbol libraries
+
+namespace library {
+
+// Three symbols as a drawing program keeps them: two in <defs>, one at the
+// root, each with a shape of the same id; one named by its <title>, one
+// painted by a gradient of the file's <defs>, one drawing a shape kept
+// elsewhere in the file. The root's fill reaches them all.
+const std::string kFile = Svg(
+    R"(width="300" height="100" viewBox="0 0 300 100" fill="#888")",
+    R"(<defs><linearGradient id="sky"><stop offset="0" stop-color="#0af"/><stop offset="1" stop-color="#fff"/>)"
+    R"(</linearGradient><rect id="stripe" width="60" height="10"/>)"
+    R"(<symbol id="box"><title> Square
+    box </title><desc>forty by forty</desc><rect id="shape" x="10" y="10" width="40" height="40"/></symbol>)"
+    R"svg(<symbol id="sun" viewBox="0 0 20 20"><circle id="shape" cx="10" cy="10" r="10" fill="url(#sky)"/></symbol>)svg"
+    R"(</defs><symbol id="bar"><use id="shape" xlink:href="#stripe" x="5" y="5"/></symbol>)"
+    R"(<use xlink:href="#box"/><use xlink:href="#sun" x="100"/>)");
+
+std::vector<app::SymbolFile> Read(const std::string& text, const std::string& id = "") {
+  std::string error;
+  auto symbols = app::ParseSymbols("sheet", text, id, &error);
+  EXPECT_TRUE(symbols) << error;
+  return symbols.value_or(std::vector<app::SymbolFile>{});
+}
+
+std::vector<float> Bounds(const app::SymbolFile& symbol) {
+  return {symbol.bounds.left, symbol.bounds.bottom, symbol.bounds.right, symbol.bounds.top};
+}
+
+}  // namespace library
+
+TEST(SymbolLibrary, EachSymbolIsASymbolInDocumentOrderNamedByItsTitleOrId) {
+  if (!app::kCanReadSvg) GTEST_SKIP() << "this build reads no SVG files";
+  const auto symbols = library::Read(library::kFile);
+  ASSERT_EQ(symbols.size(), 3u);
+  EXPECT_EQ(symbols[0].name, "Square box");
+  EXPECT_EQ(symbols[1].name, "sun");
+  EXPECT_EQ(symbols[2].name, "bar");
+  // The title and description became the name: they are not drawn.
+  EXPECT_EQ(symbols[0].artwork.find("forty"), std::string::npos) << symbols[0].artwork;
+
+  // A viewBox is the symbol's box, in the file's units (px: 0.75 pt).
+  EXPECT_EQ(library::Bounds(symbols[1]), (std::vector<float>{0, -15, 15, 0}));
+  // Without one, its box is its ink; sized so, the others are as drawn.
+  if (!app::symbol_ink::kCanMeasure) GTEST_SKIP() << "this build measures no ink";
+  const std::vector<float> box = library::Bounds(symbols[0]), bar = library::Bounds(symbols[2]);
+  const std::vector<float> wantBox = {0, -30, 30, 0}, wantBar = {0, -7.5, 45, 0};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_NEAR(box[i], wantBox[i], 0.01) << "box edge " << i;
+    EXPECT_NEAR(bar[i], wantBar[i], 0.01) << "bar edge " << i;
+  }
+}
+
+// Every symbol keeps to its own names in every copy, and what it refers to
+// outside itself comes along so that it still draws: the sun's gradient,
+// the bar's stripe.
+TEST(SymbolLibrary, SymbolsKeepApartAndTakeWhatTheyReferToAlong) {
+  if (!app::kCanReadSvg) GTEST_SKIP() << "this build reads no SVG files";
+  const auto symbols = library::Read(library::kFile);
+  ASSERT_EQ(symbols.size(), 3u);
+  const std::string svg = PictureOf(symbols);
+  ASSERT_THAT(test::XmlProblem(svg), IsEmpty()) << svg;
+  EXPECT_THAT(test::NameProblems(svg), IsEmpty()) << svg;
+
+  pugi::xml_document sun;
+  const pugi::xml_node sunRoot = ArtworkTree(sun, symbols[1]);
+  const pugi::xml_node circle = sunRoot.select_node("//circle").node();
+  ASSERT_TRUE(circle) << symbols[1].artwork;
+  EXPECT_STREQ(circle.attribute("fill").value(), "url(#P-sky)");
+  EXPECT_TRUE(sunRoot.select_node("//linearGradient[@id='P-sky']/stop[@stop-color='#0af']")) << symbols[1].artwork;
+  // The root's fill is inherited by every symbol.
+  EXPECT_TRUE(sunRoot.select_node("//g[@fill='#888']")) << symbols[1].artwork;
+
+  pugi::xml_document bar;
+  const pugi::xml_node barRoot = ArtworkTree(bar, symbols[2]);
+  const pugi::xml_node use = barRoot.select_node("//use").node();
+  ASSERT_TRUE(use) << symbols[2].artwork;
+  EXPECT_STREQ(use.attribute("xlink:href").value(), "#P-stripe");
+  EXPECT_TRUE(barRoot.select_node("//rect[@id='P-stripe']")) << symbols[2].artwork;
+  // Nothing it does not refer to: the box's symbol and the sun's gradient stay out.
+  EXPECT_FALSE(barRoot.select_node("//linearGradient")) << symbols[2].artwork;
+  EXPECT_FALSE(barRoot.select_node("//symbol")) << symbols[2].artwork;
+}
+
+TEST(SymbolLibrary, AnIdTakesOneSymbol) {
+  if (!app::kCanReadSvg) GTEST_SKIP() << "this build reads no SVG files";
+  const auto one = library::Read(library::kFile, "sun");
+  const auto all = library::Read(library::kFile);
+  ASSERT_EQ(one.size(), 1u);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(one[0].name, "sun");
+  EXPECT_EQ(one[0].artwork, all[1].artwork);
+  EXPECT_EQ(library::Bounds(one[0]), library::Bounds(all[1]));
+}
+
+struct MissingIdCase {
+  const char* name;
+  std::string text;
+  const char* id;
+  const char* error;
+};
+void PrintTo(const MissingIdCase& c, std::ostream* out) { *out << c.name; }
+
+std::string ManySymbols(int count) {
+  std::string symbols;
+  for (int i = 1; i <= count; ++i)
+    symbols += "<symbol id=\"s" + std::to_string(i) + "\" viewBox=\"0 0 4 4\"><rect width=\"4\" height=\"4\"/></symbol>";
+  return Svg(R"(viewBox="0 0 4 4")", "<defs>" + symbols + "</defs>");
+}
+
+const MissingIdCase kMissingIds[] = {
+    {"ListsTheIdsThereAre", library::kFile, "moon",
+     "it has no symbol with the id \"moon\"; its symbols are box, sun, bar"},
+    {"ListsAFewOfMany", ManySymbols(8), "s9",
+     "it has no symbol with the id \"s9\"; its symbols are s1, s2, s3, s4, s5, ... (8 in all)"},
+    {"TheTitleIsNoId", library::kFile, "Square box",
+     "it has no symbol with the id \"Square box\"; its symbols are box, sun, bar"},
+    {"OneDrawingHasNone", Svg(R"(viewBox="0 0 4 4")", R"(<rect id="r" width="4" height="4"/>)"), "r",
+     "it holds no <symbol> to take \"r\" from: it is one drawing"},
+};
+
+class SymbolLibraryMissingId : public ::testing::TestWithParam<MissingIdCase> {};
+
+TEST_P(SymbolLibraryMissingId, SaysWhichIdsThereAre) {
+  if (!app::kCanReadSvg) GTEST_SKIP() << "this build reads no SVG files";
+  const MissingIdCase& c = GetParam();
+  std::string error;
+  EXPECT_FALSE(app::ParseSymbols("sheet", c.text, c.id, &error));
+  EXPECT_EQ(error, c.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SymbolLibraryMissingId, ::testing::ValuesIn(kMissingIds),
+                         [](const ::testing::TestParamInfo<MissingIdCase>& tested) { return tested.param.name; });
+
+// A library cannot make more of itself than a reader can hold: too many
+// symbols, or symbols that each take along one large drawing of the file,
+// are refused with the reason.
+TEST(SymbolLibrary, ALibraryThatWouldGrowWithoutEndIsRefused) {
+  if (!app::kCanReadSvg) GTEST_SKIP() << "this build reads no SVG files";
+  std::string error;
+  EXPECT_FALSE(app::ParseSymbols("many", ManySymbols(10001), "", &error));
+  EXPECT_EQ(error, "it holds 10001 symbols, more than the 10000 a library may give (FILE.svg#ID takes one of them)");
+  // One of them is still there for the taking.
+  const auto one = library::Read(ManySymbols(10001), "s10001");
+  ASSERT_EQ(one.size(), 1u);
+
+  // 300 symbols that each use one path of 1 MiB: 300 MiB drawn alone.
+  std::string symbols;
+  for (int i = 0; i < 300; ++i)
+    symbols += "<symbol id=\"u" + std::to_string(i) + "\" viewBox=\"0 0 4 4\"><use xlink:href=\"#big\"/></symbol>";
+  std::string path = "<path id=\"big\" d=\"M0 0";
+  while (path.size() < (1u << 20)) path += " L1 1 L2 2 L3 3";
+  path += "\"/>";
+  EXPECT_FALSE(app::ParseSymbols("amplified", Svg(R"(viewBox="0 0 4 4")", "<defs>" + path + symbols + "</defs>"), "",
+                                 &error));
+  EXPECT_EQ(error, "its symbols, each with what it uses elsewhere in the file, come to more than 256 MiB");
+  // Each alone is fine.
+  EXPECT_EQ(library::Read(Svg(R"(viewBox="0 0 4 4")", "<defs>" + path + symbols + "</defs>"), "u7").size(), 1u);
+}
+
+// A file of one drawing reads as it always has, whatever it refers to.
+TEST(SymbolLibrary, AFileOfOneDrawingIsOneSymbolAsBefore) {
+  if (!app::kCanReadSvg) GTEST_SKIP() << "this build reads no SVG files";
+  // A symbol nested in a group is not a library's: the file is one drawing.
+  for (const std::string& text : {PaintedFile("#f00"), Svg(R"(viewBox="0 0 20 20")",
+                                                           R"(<g><symbol id="dot"><circle r="2"/></symbol></g>)"
+                                                           R"(<use xlink:href="#dot" x="5" y="5"/>)")}) {
+    const app::SymbolFile alone = ::Read("drawing", text);
+    const auto read = library::Read(text);
+    ASSERT_EQ(read.size(), 1u) << text;
+    EXPECT_EQ(read[0].name, "sheet");
+    EXPECT_EQ(read[0].artwork, ::Read("sheet", text).artwork);
+    EXPECT_EQ(library::Bounds(read[0]), library::Bounds(alone));
+  }
+}
+
+TEST(SymbolLibrary, ReadFromAFileOrOneSymbolOfItWithTheHashAndId) {
+  if (!app::kCanReadSvg) GTEST_SKIP() << "this build reads no SVG files";
+  const std::string folder = ::testing::TempDir() + "/quillane-library-" + std::to_string(::getpid());
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/sheet.svg";
+  std::ofstream(path, std::ios::binary) << library::kFile;
+  std::string error;
+  const auto all = app::ReadSymbolFiles(path, &error);
+  ASSERT_TRUE(all) << error;
+  EXPECT_EQ(all->size(), 3u);
+  const auto bar = app::ReadSymbolFiles(path + "#bar", &error);
+  ASSERT_TRUE(bar) << error;
+  ASSERT_EQ(bar->size(), 1u);
+  EXPECT_EQ((*bar)[0].name, "bar");
+  // The messages name the file.
+  EXPECT_FALSE(app::ReadSymbolFiles(path + "#moon", &error));
+  EXPECT_EQ(error, path + ": it has no symbol with the id \"moon\"; its symbols are box, sun, bar");
+  EXPECT_FALSE(app::ReadSymbolFiles(path + "#", &error));
+  EXPECT_THAT(error, HasSubstr("no id after the #"));
+  EXPECT_FALSE(app::ReadSymbolFiles(folder + "/none.svg#bar", &error));
+  EXPECT_THAT(error, HasSubstr(folder + "/none.svg: cannot read it"));
+}
+
+// --symbol-size: the longer side becomes the size, proportions kept, and
+// the artwork is scaled with the bounds.
+TEST(SymbolFit, TheLongerSideBecomesTheSize) {
+  struct Case {
+    sim::Bounds bounds;
+    double size;
+    std::vector<float> fitted;
+    const char* transform;
+  } const cases[] = {
+      {{0, -20, 40, 0}, 10, {0, -5, 10, 0}, "scale(0.25)"},
+      {{-5, -10, 5, 30}, 80, {-10, -20, 10, 60}, "scale(2)"},
+      {{0, 0, 3, 3}, 1, {0, 0, 1, 1}, "scale(0.3333333333333333)"},
+  };
+  for (const Case& c : cases) {
+    const app::SymbolFile fitted = app::FitSymbol({"s", "<rect/>", c.bounds, {}}, c.size);
+    const std::vector<float> bounds = library::Bounds(fitted);
+    for (size_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(bounds[i], c.fitted[i]) << c.transform << " edge " << i;
+    EXPECT_EQ(fitted.artwork, std::string("<g transform=\"") + c.transform + "\"><rect/></g>");
+    EXPECT_EQ(fitted.name, "s");
+  }
+}

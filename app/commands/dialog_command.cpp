@@ -43,7 +43,16 @@ int RunDialog(DialogOptions& options) {
   settings.disconnectTimeout = std::chrono::milliseconds(static_cast<int64_t>(options.disconnectSeconds * 1000));
   settings.canvasThreshold = options.canvasThreshold;
   settings.seed = seed;
-  if (kCanReadSvg) settings.readSymbol = ParseSymbol;
+  settings.symbolSize = options.host.symbolSize;
+  if (kCanReadSvg)
+    settings.readSymbol = [size = options.host.symbolSize](const std::string& name, const std::string& text,
+                                                           std::string* why) {
+      // The same reading as --symbols, at the same size.
+      auto symbols = ParseSymbols(name, text, "", why);
+      if (symbols && size > 0)
+        for (SymbolFile& symbol : *symbols) symbol = FitSymbol(symbol, size);
+      return symbols;
+    };
   dialog::WebSession session(*host, std::move(settings));
   const std::string token = dialog::MakeToken();
   dialog::WebServer server(session, token);

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/session/host_session.h"
+#include "app/symbols/symbol_lengths.h"
 #include "sim/random.h"
 
 namespace app {
@@ -17,13 +18,37 @@ std::optional<uint64_t> ParseSeedText(std::string_view text) {
   return seed;
 }
 
+std::optional<double> ParseSymbolSizeText(std::string_view text) {
+  double size = 0;
+  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), size);
+  if (text.empty() || failure != std::errc() || end != text.data() + text.size() || !(size > 0) ||
+      !(size <= kMaxSymbolSize))
+    return std::nullopt;
+  return size;
+}
+
 void AddHostOptions(CLI::App& command, HostOptions& options, const HostOptionSet& set) {
   if (set.symbols)
     command
         .add_option("--symbols", options.symbols,
-                    "SVG files, one symbol each, in this order, the first selected (default: the built-in six)")
+                    "SVG files: a drawing is one symbol, a symbol library (<symbol>s in its <defs>) one for each "
+                    "of its symbols, FILE.svg#ID the one with that id; in this order, the first selected "
+                    "(default: the built-in six)")
         ->type_name("FILE.svg ...")
         ->expected(1, -1);
+  if (set.symbolSize)
+    options.symbolSizeOption =
+        command
+            .add_option("--symbol-size", options.symbolSize,
+                        "Scale each symbol to fit a square of PT points, proportions kept, as the host scales a "
+                        "symbol (default: as drawn)")
+            ->check([](const std::string& text) {
+              return ParseSymbolSizeText(text) ? std::string()
+                                               : "the symbol size is a number of points above 0, at most " +
+                                                     symbol_lengths::NumberText(kMaxSymbolSize) + ", not '" +
+                                                     text + "'";
+            })
+            ->type_name("PT");
   if (set.defaultSeed) options.seed = *set.defaultSeed;
   options.seedOption =
       command
@@ -69,11 +94,14 @@ bool ReadHostInputs(const HostOptions& options, const char* command, HostInputs*
     return false;
   }
   for (const std::string& path : options.symbols) {
-    auto symbol = ReadSymbolFile(path, error);
-    if (!symbol) return false;
-    if (const std::string warning = RemovedWarning(*symbol); !warning.empty())
-      std::cerr << "quillane " << command << ": warning: " << path << ": " << warning << "\n";
-    inputs->symbols.push_back(std::move(*symbol));
+    auto symbols = ReadSymbolFiles(path, error);
+    if (!symbols) return false;
+    for (SymbolFile& symbol : *symbols) {
+      if (const std::string warning = RemovedWarning(symbol); !warning.empty())
+        std::cerr << "quillane " << command << ": warning: " << path
+                  << (symbols->size() > 1 ? " (" + symbol.name + ")" : std::string()) << ": " << warning << "\n";
+      inputs->symbols.push_back(std::move(symbol));
+    }
   }
   std::string faultLines;
   for (const std::string& fail : options.fails) faultLines += "fail " + fail + "\n";
@@ -92,6 +120,13 @@ std::unique_ptr<sim::Host> OpenSessionHost(const HostOptions& options, const Hos
   host->document().SetArtLimit(options.maxArt);
   host->random().Seed(seed);
   if (!inputs.symbols.empty()) LoadSymbols(host->document(), inputs.symbols);
+  if (options.symbolSize > 0) {
+    // The files' symbols or the built-in ones, each fitted to the size.
+    std::vector<SymbolFile> fitted;
+    for (const sim::Symbol& symbol : host->document().symbols())
+      fitted.push_back(FitSymbol({symbol.name, symbol.artwork, symbol.bounds, {}}, options.symbolSize));
+    LoadSymbols(host->document(), fitted);
+  }
   if (inputs.faults && !inputs.faults->Run(*host, error)) {
     *error = "--fail: " + *error;
     return nullptr;

@@ -236,6 +236,7 @@ Session PlaySession(const RenderOptions& options, DialogPlan plan, const HostInp
   std::vector<std::string> untypable;
   if (status == kNoError && user.error().empty()) session.design = DesignOf(host, seed, user.decimals(), &untypable);
   if (selected) session.design.selected = *selected;
+  session.design.symbolSize = options.host.symbolSize;
   host.Shutdown();
   host.dialogs().SetDriver(nullptr);
   WarnAboutLeftovers(host, kCommand);
@@ -285,8 +286,10 @@ int WriteOutputs(const RenderOptions& options, const sim::Document& document, co
   std::string files;
   for (const sim::WholeFile& output : outputs)
     files += (files.empty() ? "" : ", ") + (output.standardOutput ? std::string("standard output") : output.path);
-  if (const std::string hint = OverlapHint(document, design); !hint.empty())
-    std::cerr << "quillane " << kCommand << ": " << hint << "\n";
+  if (const std::string hint = OverlapHint(document, design); !hint.empty()) {
+    std::istringstream lines(hint);
+    for (std::string line; std::getline(lines, line);) std::cerr << "quillane " << kCommand << ": " << line << "\n";
+  }
   std::cerr << "quillane " << kCommand << ": " << made << " in "
             << Plural(document.layers().size(), "layer", "layers") << ", seed " << seed << " -> " << files
             << "\n";
@@ -325,7 +328,11 @@ int Render(const RenderOptions& options) {
   const uint64_t seed = options.host.seedGiven() || !from ? SeedOrClock(options.host) : from->seed;
   plan.seed = seed;
 
-  const Session session = PlaySession(options, std::move(plan), inputs, seed, selected);
+  // The symbols at the size given, or at the design's.
+  RenderOptions sized = options;
+  if (from && !options.host.symbolSizeGiven()) sized.host.symbolSize = from->symbolSize;
+
+  const Session session = PlaySession(sized, std::move(plan), inputs, seed, selected);
   if (!session.host || session.exitCode != 0) return session.exitCode;
   return WriteOutputs(options, session.host->document(), session.design, seed);
 }
@@ -357,6 +364,7 @@ void AddRenderCommand(CLI::App& parent, int& exitCode) {
       "\n  quillane render --layers 4 --set layer:setup.scale=80 --set layer:start.y=30 -o layers.svg"
       "\n  quillane render --fill \"fill alternate slots\" --set jitter-angle=45 --seed 7 -o a.svg"
       "\n  quillane render --symbols leaf.svg drop.svg --random-symbols --set row:symbols=5 -o mine.svg"
+      "\n  quillane render --symbols shapes.svg --symbol-size 40 --random-symbols -o shapes-out.svg"
       "\n  quillane render --from grid.svg --set jitter.x=4 -o grid-jitter.svg"
       "\n  quillane render --preset 12 --seed 1 -o - | gzip > grid.svgz"
 #if QUILLANE_HAVE_PICTURES

@@ -372,7 +372,8 @@ Reply WebSession::Export(const std::string& name) {
     // The exports record the design as quillane render's do: the values
     // the host keeps and the seed the random source was last given; the
     // pictures take render's defaults.
-    const sim::Design design = DesignOf(host_, seed_, -1, nullptr);
+    sim::Design design = DesignOf(host_, seed_, -1, nullptr);
+    design.symbolSize = options_.symbolSize;
     std::string note, error;
     std::ostringstream out;
     const sim::FileWriter writer = format->makeWriter({host_.document(), &design}, &note, &error);
@@ -393,18 +394,30 @@ Reply WebSession::Upload(const std::string& fileName, const std::string& text) {
   const size_t dot = stem.find_last_of('.');
   if (dot != std::string::npos && dot > 0) stem = stem.substr(0, dot);
   std::string why;
-  auto symbol = options_.readSymbol(stem, text, &why);
-  if (!symbol) return Reply::Error(400, name + ": " + why);
-  return Post([this, symbol = std::move(*symbol)](const sim::DialogModel* dialog) -> Outcome {
+  auto symbols = options_.readSymbol(stem, text, &why);
+  if (!symbols) return Reply::Error(400, name + ": " + why);
+  return Post([this, name, symbols = std::move(*symbols)](const sim::DialogModel* dialog) -> Outcome {
     if (dialog != nullptr)
       return Outcome::Refused(409, "the dialog \"" + dialog->caption + "\" is open: close it first");
     sim::Document& document = host_.document();
-    const uint32_t index = document.AddSymbol(symbol.name, symbol.artwork, symbol.bounds);
-    document.SelectSymbol(static_cast<int32_t>(index));
+    // A library's symbols all come in; the first of them is selected.
+    uint32_t first = 0;
+    std::string warning;
+    for (size_t i = 0; i < symbols.size(); ++i) {
+      const SymbolFile& symbol = symbols[i];
+      const uint32_t index = document.AddSymbol(symbol.name, symbol.artwork, symbol.bounds);
+      if (i == 0) first = index;
+      if (const std::string removed = RemovedWarning(symbol); !removed.empty())
+        warning += (warning.empty() ? "" : "; ") + (symbols.size() > 1 ? symbol.name + ": " : "") + removed;
+    }
+    document.SelectSymbol(static_cast<int32_t>(first));
     ++edits_;
-    const std::string warning = RemovedWarning(symbol);
-    Note("symbol \"" + symbol.name + "\" added and selected" + (warning.empty() ? "" : "; " + warning));
-    json answer = {{"symbol", index}};
+    const std::string added = symbols.size() == 1 ? "symbol \"" + symbols[0].name + "\" added and selected"
+                                                  : std::to_string(symbols.size()) + " symbols of " + name +
+                                                        " added, \"" + symbols[0].name + "\" selected";
+    Note(added + (warning.empty() ? "" : "; " + warning));
+    json answer = {{"symbol", first}};
+    if (symbols.size() > 1) answer["symbols"] = symbols.size();
     if (!warning.empty()) answer["warning"] = sim::ValidUtf8(warning);
     return Outcome::Changed(Reply::Text(200, "application/json", JsonText(answer)));
   });

@@ -40,9 +40,14 @@ struct SessionOptions {
   // of instances, drawn on a canvas, instead of an SVG picture.
   size_t canvasThreshold = 2000;
   uint64_t seed = 0;
-  // Reads an uploaded SVG file into a symbol (nothing, with the reason).
-  std::function<std::optional<SymbolFile>(const std::string& name, const std::string& text, std::string* error)>
+  // Reads an uploaded SVG file into its symbols: one for a drawing, one
+  // for each <symbol> of a symbol library (nothing, with the reason).
+  std::function<std::optional<std::vector<SymbolFile>>(const std::string& name, const std::string& text,
+                                                       std::string* error)>
       readSymbol;
+  // The side of the square the symbols were scaled to fit (--symbol-size),
+  // which the exports record; 0: as drawn.
+  double symbolSize = 0;
 };
 
 class WebSession : public sim::DialogDriver {

@@ -1,13 +1,12 @@
 #include "app/inkscape/document_symbols.h"
 
-#include <librsvg/rsvg.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
 #include <set>
 
+#include "app/symbols/symbol_ink.h"
 #include "app/symbols/symbol_lengths.h"
 
 namespace app::inkscape {
@@ -96,91 +95,6 @@ std::string Dump(xmlDoc* document) {
   return text;
 }
 
-// The part of a region (in the viewport's units) where a drawing leaves
-// ink, found by drawing the region into an alpha mask of kMaskSide pixels
-// on its longer side; nothing when no pixel is touched.
-constexpr int kMaskSide = 512;
-
-std::optional<RsvgRectangle> InkedPart(RsvgHandle* handle, const RsvgRectangle& viewport,
-                                       const RsvgRectangle& region) {
-  const double scale = kMaskSide / std::max(region.width, region.height);
-  const int width = std::max(1, static_cast<int>(std::ceil(region.width * scale)));
-  const int height = std::max(1, static_cast<int>(std::ceil(region.height * scale)));
-  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
-  cairo_t* cairo = cairo_create(mask);
-  cairo_scale(cairo, scale, scale);
-  cairo_translate(cairo, -region.x, -region.y);
-  const bool drawn = rsvg_handle_render_document(handle, cairo, &viewport, nullptr);
-  cairo_destroy(cairo);
-  cairo_surface_flush(mask);
-  const unsigned char* pixels = cairo_image_surface_get_data(mask);
-  const int stride = cairo_image_surface_get_stride(mask);
-  int left = width, top = height, right = -1, bottom = -1;
-  for (int y = 0; drawn && y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      if (pixels[y * stride + x] != 0) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-      }
-  cairo_surface_destroy(mask);
-  if (right < 0) return std::nullopt;
-  return RsvgRectangle{region.x + left / scale, region.y + top / scale, (right + 1 - left) / scale,
-                       (bottom + 1 - top) / scale};
-}
-
-// The ink of the element kMeasureId in a picture whose viewport is its
-// viewBox (x, y, width, height), in user units; nothing when librsvg cannot
-// read the picture.
-//
-// librsvg gives the ink's box at once, but cairo's stroke extents of a
-// stroked subpath without joins (a single line or curve) take in the
-// origin of the path's coordinates, so a box that grows past the shapes'
-// outline more on one side than on the other is found again by drawing:
-// once over that box, once over the part found, each time at kMaskSide
-// pixels, which puts its edges within 1/kMaskSide of its size.
-std::optional<UserBox> MeasureInk(const std::string& text, const PageFrame& frame, std::string* error) {
-  GError* failure = nullptr;
-  RsvgHandle* handle =
-      rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &failure);
-  if (handle == nullptr) {
-    *error = failure != nullptr ? failure->message : "librsvg cannot read it";
-    if (failure != nullptr) g_error_free(failure);
-    return std::nullopt;
-  }
-  const RsvgRectangle viewport{0, 0, frame.width, frame.height};
-  RsvgRectangle ink{}, logical{};
-  const std::string id = std::string("#") + kMeasureId;
-  const bool measured = rsvg_handle_get_geometry_for_layer(handle, id.c_str(), &viewport, &ink, &logical, &failure);
-  if (!measured) {
-    g_object_unref(handle);
-    *error = failure != nullptr ? failure->message : "librsvg cannot measure it";
-    if (failure != nullptr) g_error_free(failure);
-    return std::nullopt;
-  }
-  if (ink.width > 0 && ink.height > 0) {
-    const double left = logical.x - ink.x, right = ink.x + ink.width - logical.x - logical.width;
-    const double top = logical.y - ink.y, bottom = ink.y + ink.height - logical.y - logical.height;
-    const double tolerance = 1e-3 * std::max(ink.width, ink.height);
-    if (std::abs(left - right) > tolerance || std::abs(top - bottom) > tolerance) {
-      if (const auto coarse = InkedPart(handle, viewport, ink)) {
-        const double pixel = std::max(ink.width, ink.height) / kMaskSide;
-        const RsvgRectangle around{coarse->x - pixel, coarse->y - pixel, coarse->width + 2 * pixel,
-                                   coarse->height + 2 * pixel};
-        ink = InkedPart(handle, viewport, around).value_or(*coarse);
-      }
-    }
-  }
-  g_object_unref(handle);
-  UserBox box{ink.x + frame.x, ink.y + frame.y, ink.width, ink.height};
-  // A symbol with no ink along a side (nothing at all, a bare line) gets
-  // one user unit there, so that it still has a centre and a size.
-  if (!(box.width > 0)) box = {box.x - 0.5, box.y, 1, box.height};
-  if (!(box.height > 0)) box = {box.x, box.y - 0.5, box.width, 1};
-  return box;
-}
-
 std::optional<DocumentSymbol> ReadSymbol(const SvgDocument& document, xmlNode* symbol,
                                          const std::vector<xmlNode*>& sheets, std::string* error) {
   const std::string id = AttributeOf(symbol, "id").value_or("");
@@ -253,7 +167,10 @@ std::optional<DocumentSymbol> ReadSymbol(const SvgDocument& document, xmlNode* s
   xmlReconciliateNs(drawing.get(), svg);
 
   std::string why;
-  const std::optional<UserBox> box = MeasureInk(Dump(drawing.get()), page, &why);
+  const std::optional<symbol_ink::Box> ink =
+      symbol_ink::MeasureInk(Dump(drawing.get()), kMeasureId, {page.x, page.y, page.width, page.height}, &why);
+  const std::optional<UserBox> box =
+      ink ? std::optional<UserBox>(UserBox{ink->x, ink->y, ink->width, ink->height}) : std::nullopt;
   if (!box) {
     *error = "the symbol \"" + id + "\" cannot be drawn: " + why;
     return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -27,6 +28,15 @@
 namespace app {
 
 namespace {
+
+// A recorded symbol size: a number above 0 (what it was fitted to).
+[[maybe_unused]] std::optional<double> ParseSymbolSize(std::string_view text) {
+  double size = 0;
+  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), size);
+  if (text.empty() || failure != std::errc() || end != text.data() + text.size() || !(size > 0) || !std::isfinite(size))
+    return std::nullopt;
+  return size;
+}
 
 #if QUILLANE_HAVE_PUGIXML
 
@@ -71,6 +81,14 @@ std::optional<sim::Design> DesignFromSvg(const std::string& name, const pugi::xm
     return std::nullopt;
   }
   result.seed = *seed;
+  if (const pugi::xml_attribute size = design.attribute("symbol-size")) {
+    const auto parsed = ParseSymbolSize(size.value());
+    if (!parsed) {
+      *error = name + ": the design's symbol size '" + size.value() + "' is not a number of points above 0";
+      return std::nullopt;
+    }
+    result.symbolSize = *parsed;
+  }
   const std::string valueName = prefix + ":value", symbolName = prefix + ":symbol";
   for (const pugi::xml_node& child : design.children()) {
     if (valueName == child.name()) {
@@ -145,6 +163,14 @@ std::optional<sim::Design> ParseJsonDesign(const std::string& name, const std::s
     return std::nullopt;
   }
   design.seed = seed.get<uint64_t>();
+  if (document.contains("symbolSize")) {
+    const Json& size = document["symbolSize"];
+    if (!size.is_number() || !(size.get<double>() > 0) || !std::isfinite(size.get<double>())) {
+      *error = name + ": the design's symbolSize is not a number of points above 0";
+      return std::nullopt;
+    }
+    design.symbolSize = size.get<double>();
+  }
   const Json& parameters = document["parameters"];
   if (!parameters.is_object()) {
     *error = name + ": \"parameters\" is not an object";

@@ -19,6 +19,9 @@ std::optional<double> ValueOf(const sim::Design& design, const char* name) {
   return std::nullopt;
 }
 
+// The smallest --symbol-size the hint suggests, in points.
+constexpr double kSmallestSuggestedSize = 4;
+
 // A length as people read it: whole points, or one decimal below ten.
 std::string Points(double length) {
   const double rounded = length < 10 ? std::round(length * 10) / 10 : std::round(length);
@@ -49,9 +52,16 @@ std::string OverlapHint(const sim::Document& document, const sim::Design& design
   const char* name = horizontal ? "gap.x" : "gap.y";
   const double step = horizontal ? *gapX : *gapY;
   const double fits = std::ceil(size) + 10;
-  return std::string("symbols are up to ") + Points(size) + " pt " + (horizontal ? "wide" : "tall") + " and " +
-         name + " is " + Points(step) + " pt: they overlap; try --set " + name + "=" +
-         Points(step < 0 ? -fits : fits);
+  std::string hint = std::string("symbols are up to ") + Points(size) + " pt " + (horizontal ? "wide" : "tall") +
+                     " and " + name + " is " + Points(step) + " pt: they overlap; try --set " + name + "=" +
+                     Points(step < 0 ? -fits : fits);
+  // Or keep the step and draw the symbols smaller: a size that leaves a
+  // fifth of the step between neighbours, when that is still a symbol one
+  // can see.
+  const double smaller = std::floor(std::abs(step) * 0.8);
+  if (smaller >= kSmallestSuggestedSize)
+    hint += "\nor keep " + std::string(name) + " and scale the symbols down: --symbol-size " + Points(smaller);
+  return hint;
 }
 
 }  // namespace app

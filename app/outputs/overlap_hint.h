@@ -11,7 +11,9 @@
 namespace app {
 
 // "symbols are up to 130 pt wide and gap.x is 20 pt: they overlap; try
-// --set gap.x=140", or empty when the step from symbol to symbol (gap.x,
+// --set gap.x=140", and on a second line, when the step is wide enough for
+// symbols one can still see, "or keep gap.x and scale the symbols down:
+// --symbol-size 16"; or empty when the step from symbol to symbol (gap.x,
 // gap.y of the headline page) clears the largest symbol as drawn along it.
 std::string OverlapHint(const sim::Document& document, const sim::Design& design);
 

@@ -15,12 +15,12 @@
 #include <sstream>
 #include <string_view>
 
+#include "app/symbols/symbol_lengths.h"
 #include "sim/symbol_artwork.h"
 
 #if QUILLANE_HAVE_LIBXML2
 #include <libxml/tree.h>
 
-#include "app/symbols/symbol_lengths.h"
 #include "app/symbols/symbol_styles.h"
 #include "app/symbols/symbol_xml.h"
 #endif
@@ -57,9 +57,19 @@ std::string NotSvgKind(std::string_view text) {
   return "";
 }
 
-std::optional<SymbolFile> ReadSymbolFile(const std::string& path, std::string* error) {
+std::optional<std::vector<SymbolFile>> ReadSymbolFiles(const std::string& given, std::string* error) {
   namespace fs = std::filesystem;
   std::error_code code;
+  // "FILE.svg#ID": one symbol of a library (unless a file has that very name).
+  std::string path = given, id;
+  if (const size_t hash = given.rfind('#'); hash != std::string::npos && !fs::exists(given, code)) {
+    path = given.substr(0, hash);
+    id = given.substr(hash + 1);
+    if (id.empty()) {
+      *error = given + ": no id after the #: give FILE.svg#ID for one symbol of FILE.svg, or FILE.svg for all";
+      return std::nullopt;
+    }
+  }
   if (fs::is_directory(path, code)) {
     *error = path + ": is a folder, not an SVG file";
     return std::nullopt;
@@ -93,9 +103,20 @@ std::optional<SymbolFile> ReadSymbolFile(const std::string& path, std::string* e
     return std::nullopt;
   }
   std::string why;
-  auto symbol = ParseSymbol(fs::path(path).stem().string(), text, &why);
-  if (!symbol) *error = path + ": " + why;
-  return symbol;
+  auto symbols = ParseSymbols(fs::path(path).stem().string(), text, id, &why);
+  if (!symbols) *error = path + ": " + why;
+  return symbols;
+}
+
+SymbolFile FitSymbol(const SymbolFile& symbol, double size) {
+  const sim::Bounds& b = symbol.bounds;
+  const double longer = std::max(static_cast<double>(b.right) - b.left, static_cast<double>(b.top) - b.bottom);
+  const double scale = size / longer;
+  SymbolFile fitted = symbol;
+  fitted.artwork = "<g transform=\"scale(" + symbol_lengths::NumberText(scale) + ")\">" + symbol.artwork + "</g>";
+  fitted.bounds = {static_cast<Real>(b.left * scale), static_cast<Real>(b.bottom * scale),
+                   static_cast<Real>(b.right * scale), static_cast<Real>(b.top * scale)};
+  return fitted;
 }
 
 #if !QUILLANE_HAVE_LIBXML2
@@ -103,6 +124,12 @@ std::optional<SymbolFile> ReadSymbolFile(const std::string& path, std::string* e
 const bool kCanReadSvg = false;
 
 std::optional<SymbolFile> ParseSymbol(const std::string&, const std::string&, std::string* error) {
+  *error = kCannotRead;
+  return std::nullopt;
+}
+
+std::optional<std::vector<SymbolFile>> ParseSymbols(const std::string&, const std::string&, const std::string&,
+                                                    std::string* error) {
   *error = kCannotRead;
   return std::nullopt;
 }

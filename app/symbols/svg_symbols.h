@@ -1,7 +1,17 @@
 // The user's own symbols: SVG files read into symbols of the document.
 //
-// Each file becomes one symbol, named after the file (without folder and
-// extension).
+// A file of one drawing becomes one symbol, named after the file (without
+// folder and extension). A symbol library, a file whose root or <defs>
+// hold <symbol> elements (as drawing programs keep symbols), becomes one
+// symbol for each of them, in document order, named by its <title> or else
+// its id. Each is drawn alone, as a file of its own: the root's
+// presentation attributes, the file's style sheets and what it refers to
+// elsewhere in the file (a gradient in the file's <defs>, another symbol)
+// go with it, and its size is its viewBox (at its width and height, in the
+// file's units), or without one the box of its ink (see symbol_ink.h).
+// A library gives at most 10000 symbols, and its symbols so drawn come to
+// at most 256 MiB of text (a file of many symbols that all use one large
+// drawing is refused rather than copied for each).
 //
 // Size, in points (1 in = 72 pt, 1 px = 0.75 pt):
 //   - width and height (in px, pt, pc, mm, cm or in; a number alone is px)
@@ -70,16 +80,33 @@ inline std::string RemovedWarning(const SymbolFile& symbol) {
   return warning.empty() ? warning : "removed what could run in a browser: " + warning;
 }
 
-// Reads one file. Nothing, with "FILE: reason" in *error (or "FILE is a PNG
-// image; ..." for an image or PDF), for a file that is missing, unreadable,
-// not a regular file (a device, a pipe), larger than kMaxSymbolFileBytes, not
-// well-formed XML (or not UTF-8 where it says so),
-// not SVG, without a size, or with a size beyond single precision.
-std::optional<SymbolFile> ReadSymbolFile(const std::string& path, std::string* error);
+// Reads the symbols of one file: "FILE.svg", or "FILE.svg#ID" for the one
+// symbol of a library with that id. Nothing, with "FILE: reason" in *error
+// (or "FILE is a PNG image; ..." for an image or PDF), for a file that is
+// missing, unreadable, not a regular file (a device, a pipe), larger than
+// kMaxSymbolFileBytes, not well-formed XML (or not UTF-8 where it says so),
+// not SVG, without a size, or with a size beyond single precision; for a
+// library symbol that cannot be read; for an ID the library has not (the
+// message lists some of the ids it has).
+std::optional<std::vector<SymbolFile>> ReadSymbolFiles(const std::string& path, std::string* error);
 
-// The same for a text already in memory; name is the symbol's name and
-// what the messages call the file.
+// The symbols of a file's text already in memory: name is the file's
+// symbol name (for a file of one drawing) and what the messages call it;
+// id, when not empty, takes the one library symbol with that id.
+std::optional<std::vector<SymbolFile>> ParseSymbols(const std::string& name, const std::string& text,
+                                                    const std::string& id, std::string* error);
+
+// One drawing read into one symbol, whatever <symbol>s it holds.
 std::optional<SymbolFile> ParseSymbol(const std::string& name, const std::string& text, std::string* error);
+
+// The largest --symbol-size, in points: the largest page side drawing
+// programs offer (about 5.8 m).
+constexpr double kMaxSymbolSize = 16383;
+
+// The symbol scaled, proportions kept, so that it fits a square of `size`
+// points: its longer side becomes `size`. Its artwork goes into a
+// <g transform="scale(...)">.
+SymbolFile FitSymbol(const SymbolFile& symbol, double size);
 
 // Replaces everything in the document with these symbols, in order, and one
 // layer "Layer 1" that receives new art; the first symbol is selected in

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -219,6 +220,42 @@ TEST(DialogNamesTest, NamesThatAreNotUtf8ReachThePageWithReplacementCharacters) 
   EXPECT_EQ(refused.status, 400);
   EXPECT_EQ(json::parse(refused.body)["error"], "since must be a version number, not '\uFFFD'");
   EXPECT_TRUE(dialog.alive());
+}
+
+// A symbol library uploaded (the File menu's Add symbols, or dropped on the
+// picture) adds every one of its symbols, read as --symbols reads it and
+// at the command's --symbol-size, which the page's exports record.
+TEST(DialogSymbolsTest, AnUploadedLibraryAddsAllItsSymbolsAtTheSymbolSize) {
+  DialogProcess dialog({"--symbol-size", "20"});
+  ASSERT_GT(dialog.port(), 0);
+  ASSERT_EQ(dialog.Ask("POST /api/claim HTTP/1.1").status, 200);
+  const std::string library =
+      R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100"><defs>)"
+      R"(<symbol id="a" viewBox="0 0 10 5"><title>Wide</title><rect id="r" width="10" height="5"/></symbol>)"
+      R"(<symbol id="b" viewBox="0 0 4 8"><rect id="r" width="4" height="8"/></symbol></defs></svg>)";
+  const RawReply added = dialog.Ask("POST /api/symbols?name=shapes.svg HTTP/1.1", library);
+  if (added.status == 501) GTEST_SKIP() << "this build reads no SVG files";
+  ASSERT_EQ(added.status, 200) << added.body;
+  EXPECT_EQ(json::parse(added.body)["symbol"], 6);
+  EXPECT_EQ(json::parse(added.body)["symbols"], 2);
+  const RawReply state = dialog.Ask("GET /api/state?since=0 HTTP/1.1");
+  ASSERT_EQ(state.status, 200);
+  const json document = json::parse(state.body)["document"];
+  ASSERT_EQ(document["symbols"].size(), 8u);
+  EXPECT_EQ(document["symbols"][6], "Wide");
+  EXPECT_EQ(document["symbols"][7], "b");
+  EXPECT_EQ(document["selected"], 6);
+  // The built-in symbols and the uploaded ones, each within 20 pt.
+  for (const json& bounds : document["symbolBounds"]) {
+    const double width = bounds[2].get<double>() - bounds[0].get<double>();
+    const double height = bounds[3].get<double>() - bounds[1].get<double>();
+    EXPECT_NEAR(std::max(width, height), 20, 1e-4) << bounds.dump();
+  }
+  EXPECT_EQ(document["symbolBounds"][6], json::parse("[0,-10,20,0]"));
+  EXPECT_EQ(document["symbolBounds"][7], json::parse("[0,-20,10,0]"));
+  const RawReply exported = dialog.Ask("GET /api/export/svg HTTP/1.1");
+  ASSERT_EQ(exported.status, 200);
+  EXPECT_NE(exported.body.find("symbol-size=\"20\""), std::string::npos) << exported.body.substr(0, 400);
 }
 
 // The state comes with the picture that goes with it in one body, all of
