@@ -29,16 +29,15 @@ namespace app {
 
 namespace {
 
+#if QUILLANE_HAVE_PUGIXML
 // A recorded symbol size: a number above 0 (what it was fitted to).
-[[maybe_unused]] std::optional<double> ParseSymbolSize(std::string_view text) {
+std::optional<double> ParseSymbolSize(std::string_view text) {
   double size = 0;
   const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), size);
   if (text.empty() || failure != std::errc() || end != text.data() + text.size() || !(size > 0) || !std::isfinite(size))
     return std::nullopt;
   return size;
 }
-
-#if QUILLANE_HAVE_PUGIXML
 
 std::optional<uint64_t> ParseSeed(std::string_view text) {
   uint64_t seed = 0;
