@@ -107,7 +107,7 @@ TEST(WebZip, HoldsTheStaticPageAsBuilt) {
   for (const auto& entry : fs::directory_iterator(folder / kWebFolder))
     zipped.insert(entry.path().filename().string());
   EXPECT_EQ(zipped, built);
-  for (const std::string& name : {"index.html", "quillane.wasm", "host.js"}) EXPECT_TRUE(zipped.count(name)) << name;
+  for (const char* name : {"index.html", "quillane.wasm", "host.js"}) EXPECT_TRUE(zipped.count(name)) << name;
   for (const std::string& name : built)
     EXPECT_EQ(ReadFile(folder / kWebFolder / name), ReadFile(kWebDir / name)) << name;
 }
