@@ -15,23 +15,17 @@ namespace {
 
 using symbol_lengths::NumberText;
 using symbol_xml::View;
+using symbol_xml::AddReferences;
+using symbol_xml::CollectStyleSheets;
+using symbol_xml::Contains;
+using symbol_xml::Dump;
+using symbol_xml::IsSymbolGeometry;
+using symbol_xml::IsViewportAttribute;
 
 const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 const xmlChar* X(const std::string& text) { return X(text.c_str()); }
 
 constexpr const char* kMeasureId = "quillane-measured-symbol";
-
-// The root's attributes that say where its viewport is, which the drawing
-// of one symbol sets anew.
-bool IsViewportAttribute(std::string_view name) {
-  return name == "width" || name == "height" || name == "viewBox" || name == "preserveAspectRatio" || name == "x" ||
-         name == "y" || name == "id" || name == "version" || name == "baseProfile";
-}
-
-// A symbol's own attributes that are no presentation attributes.
-bool IsSymbolGeometry(std::string_view name) {
-  return IsViewportAttribute(name) || name == "refX" || name == "refY" || name == "transform";
-}
 
 // A length of a symbol in user units: a number, or a percentage of the
 // page's side; nothing for anything else.
@@ -47,53 +41,9 @@ std::optional<double> UserLength(const std::optional<std::string>& text, double 
   return std::nullopt;
 }
 
-// The names that an element's attributes refer to: href="#name" and url(#name).
-void AddReferences(const xmlNode* node, std::vector<std::string>& names) {
-  for (const xmlAttr* attribute = node->properties; attribute != nullptr; attribute = attribute->next) {
-    const std::string value = ValueOf(attribute);
-    if (View(attribute->name) == "href" && value.size() > 1 && value[0] == '#') names.push_back(value.substr(1));
-    for (size_t at = value.find("url("); at != std::string::npos; at = value.find("url(", at + 4)) {
-      size_t start = at + 4;
-      while (start < value.size() && (value[start] == ' ' || value[start] == '"' || value[start] == '\'')) ++start;
-      if (start >= value.size() || value[start] != '#') continue;
-      size_t end = value.find_first_of(")\"' ", start);
-      if (end == std::string::npos) end = value.size();
-      names.push_back(value.substr(start + 1, end - start - 1));
-    }
-  }
-  for (const xmlNode* child = node->children; child != nullptr; child = child->next)
-    if (child->type == XML_ELEMENT_NODE) AddReferences(child, names);
-}
-
-bool Contains(const xmlNode* outer, const xmlNode* node) {
-  for (; node != nullptr; node = node->parent)
-    if (node == outer) return true;
-  return false;
-}
-
-void CollectStyleSheets(xmlNode* node, std::vector<xmlNode*>& sheets) {
-  for (xmlNode* child = node->children; child != nullptr; child = child->next) {
-    if (child->type != XML_ELEMENT_NODE) continue;
-    if (View(child->name) == "style") {
-      sheets.push_back(child);
-      continue;
-    }
-    CollectStyleSheets(child, sheets);
-  }
-}
-
 struct DocFree {
   void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
 };
-
-std::string Dump(xmlDoc* document) {
-  xmlChar* buffer = nullptr;
-  int size = 0;
-  xmlDocDumpMemory(document, &buffer, &size);
-  std::string text(reinterpret_cast<const char*>(buffer), static_cast<size_t>(size > 0 ? size : 0));
-  xmlFree(buffer);
-  return text;
-}
 
 std::optional<DocumentSymbol> ReadSymbol(const SvgDocument& document, xmlNode* symbol,
                                          const std::vector<xmlNode*>& sheets, std::string* error) {

@@ -19,6 +19,13 @@ namespace {
 
 using symbol_lengths::NumberText;
 using symbol_xml::View;
+using symbol_xml::AddReferences;
+using symbol_xml::CollectStyleSheets;
+using symbol_xml::Contains;
+using symbol_xml::Dump;
+using symbol_xml::IsSymbolGeometry;
+using symbol_xml::IsViewportAttribute;
+using symbol_xml::ValueOf;
 
 constexpr std::string_view kSvgNamespace = "http://www.w3.org/2000/svg";
 constexpr std::string_view kXlinkNamespace = "http://www.w3.org/1999/xlink";
@@ -40,29 +47,10 @@ bool IsSvgElement(const xmlNode* node, std::string_view name) {
          (node->ns == nullptr || View(node->ns->href) == kSvgNamespace);
 }
 
-std::string ValueOf(const xmlAttr* attribute) {
-  xmlChar* raw = xmlNodeGetContent(reinterpret_cast<const xmlNode*>(attribute));
-  std::string value(View(raw));
-  xmlFree(raw);
-  return value;
-}
-
 std::optional<std::string> AttributeOf(const xmlNode* node, const char* name) {
   const xmlAttr* attribute = xmlHasNsProp(node, X(name), nullptr);
   if (attribute == nullptr) return std::nullopt;
   return ValueOf(attribute);
-}
-
-// The root's attributes that say where its viewport is; the drawing of one
-// symbol sets them anew.
-bool IsViewportAttribute(std::string_view name) {
-  return name == "width" || name == "height" || name == "viewBox" || name == "preserveAspectRatio" || name == "x" ||
-         name == "y" || name == "id" || name == "version" || name == "baseProfile";
-}
-
-// A symbol's own attributes that are no presentation attributes.
-bool IsSymbolGeometry(std::string_view name) {
-  return IsViewportAttribute(name) || name == "refX" || name == "refY" || name == "transform";
 }
 
 // The <symbol>s of a library: children of the root or of its <defs>.
@@ -84,43 +72,6 @@ void CollectIds(xmlNode* node, std::unordered_map<std::string, xmlNode*>& ids) {
     if (const auto id = AttributeOf(child, "id"); id && !id->empty()) ids.emplace(*id, child);
     CollectIds(child, ids);
   }
-}
-
-void CollectStyleSheets(xmlNode* node, std::vector<xmlNode*>& sheets) {
-  for (xmlNode* child = node->children; child != nullptr; child = child->next) {
-    if (child->type != XML_ELEMENT_NODE) continue;
-    if (IsSvgElement(child, "style")) {
-      sheets.push_back(child);
-      continue;
-    }
-    CollectStyleSheets(child, sheets);
-  }
-}
-
-// The names that an element's attributes refer to: href="#name" and url(#name).
-void AddReferences(const xmlNode* node, std::vector<std::string>& names) {
-  for (const xmlAttr* attribute = node->properties; attribute != nullptr; attribute = attribute->next) {
-    const std::string value = ValueOf(attribute);
-    const std::string_view trimmed = symbol_lengths::Trimmed(value);
-    if (View(attribute->name) == "href" && trimmed.size() > 1 && trimmed[0] == '#')
-      names.emplace_back(trimmed.substr(1));
-    for (size_t at = value.find("url("); at != std::string::npos; at = value.find("url(", at + 4)) {
-      size_t start = at + 4;
-      while (start < value.size() && (value[start] == ' ' || value[start] == '"' || value[start] == '\'')) ++start;
-      if (start >= value.size() || value[start] != '#') continue;
-      size_t end = value.find_first_of(")\"' ", start);
-      if (end == std::string::npos) end = value.size();
-      names.push_back(value.substr(start + 1, end - start - 1));
-    }
-  }
-  for (const xmlNode* child = node->children; child != nullptr; child = child->next)
-    if (child->type == XML_ELEMENT_NODE) AddReferences(child, names);
-}
-
-bool Contains(const xmlNode* outer, const xmlNode* node) {
-  for (; node != nullptr; node = node->parent)
-    if (node == outer) return true;
-  return false;
 }
 
 // What the symbols of a file refer to, and how large each element is as
@@ -173,15 +124,6 @@ class Definitions {
   std::unordered_map<const xmlNode*, std::vector<std::string>> names_;
   std::unordered_map<const xmlNode*, size_t> bytes_;
 };
-
-std::string Dump(xmlDoc* document) {
-  xmlChar* buffer = nullptr;
-  int size = 0;
-  xmlDocDumpMemory(document, &buffer, &size);
-  std::string text(reinterpret_cast<const char*>(buffer), static_cast<size_t>(size > 0 ? size : 0));
-  xmlFree(buffer);
-  return text;
-}
 
 // The text of the symbol's own <title>, its blanks folded into single
 // spaces; empty for none.

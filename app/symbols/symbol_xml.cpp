@@ -12,6 +12,8 @@
 #include <optional>
 #include <set>
 
+#include "app/symbols/symbol_lengths.h"
+
 namespace app::symbol_xml {
 namespace {
 
@@ -232,6 +234,68 @@ Document ParseXml(const std::string& text, std::string* error) {
     return nullptr;
   }
   return document;
+}
+
+std::string ValueOf(const xmlAttr* attribute) {
+  xmlChar* raw = xmlNodeGetContent(reinterpret_cast<const xmlNode*>(attribute));
+  std::string value(View(raw));
+  xmlFree(raw);
+  return value;
+}
+
+void AddReferences(const xmlNode* node, std::vector<std::string>& names) {
+  for (const xmlAttr* attribute = node->properties; attribute != nullptr; attribute = attribute->next) {
+    const std::string value = ValueOf(attribute);
+    const std::string_view trimmed = symbol_lengths::Trimmed(value);
+    if (View(attribute->name) == "href" && trimmed.size() > 1 && trimmed[0] == '#')
+      names.emplace_back(trimmed.substr(1));
+    for (size_t at = value.find("url("); at != std::string::npos; at = value.find("url(", at + 4)) {
+      size_t start = at + 4;
+      while (start < value.size() && (value[start] == ' ' || value[start] == '"' || value[start] == '\'')) ++start;
+      if (start >= value.size() || value[start] != '#') continue;
+      size_t end = value.find_first_of(")\"' ", start);
+      if (end == std::string::npos) end = value.size();
+      names.push_back(value.substr(start + 1, end - start - 1));
+    }
+  }
+  for (const xmlNode* child = node->children; child != nullptr; child = child->next)
+    if (child->type == XML_ELEMENT_NODE) AddReferences(child, names);
+}
+
+bool Contains(const xmlNode* outer, const xmlNode* node) {
+  for (; node != nullptr; node = node->parent)
+    if (node == outer) return true;
+  return false;
+}
+
+void CollectStyleSheets(xmlNode* node, std::vector<xmlNode*>& sheets) {
+  constexpr std::string_view kSvgNamespace = "http://www.w3.org/2000/svg";
+  for (xmlNode* child = node->children; child != nullptr; child = child->next) {
+    if (child->type != XML_ELEMENT_NODE) continue;
+    if (View(child->name) == "style" && (child->ns == nullptr || View(child->ns->href) == kSvgNamespace)) {
+      sheets.push_back(child);
+      continue;
+    }
+    CollectStyleSheets(child, sheets);
+  }
+}
+
+bool IsViewportAttribute(std::string_view name) {
+  return name == "width" || name == "height" || name == "viewBox" || name == "preserveAspectRatio" || name == "x" ||
+         name == "y" || name == "id" || name == "version" || name == "baseProfile";
+}
+
+bool IsSymbolGeometry(std::string_view name) {
+  return IsViewportAttribute(name) || name == "refX" || name == "refY" || name == "transform";
+}
+
+std::string Dump(xmlDoc* document) {
+  xmlChar* buffer = nullptr;
+  int size = 0;
+  xmlDocDumpMemory(document, &buffer, &size);
+  std::string text(reinterpret_cast<const char*>(buffer), static_cast<size_t>(size > 0 ? size : 0));
+  xmlFree(buffer);
+  return text;
 }
 
 }  // namespace app::symbol_xml

@@ -8,6 +8,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace app::symbol_xml {
 
@@ -23,5 +25,30 @@ Document ParseXml(const std::string& text, std::string* error);
 inline std::string_view View(const xmlChar* text) {
   return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
 }
+
+// The tree walks that a symbol file's readers share: a symbol library split
+// into symbols, and Inkscape's document read into its symbols.
+
+// The text of an attribute, entities expanded.
+std::string ValueOf(const xmlAttr* attribute);
+
+// The names that an element and its descendants refer to: href="#name" and
+// url(#name).
+void AddReferences(const xmlNode* node, std::vector<std::string>& names);
+
+// Whether node is outer or inside it.
+bool Contains(const xmlNode* outer, const xmlNode* node);
+
+// Every SVG <style> element below node, in document order.
+void CollectStyleSheets(xmlNode* node, std::vector<xmlNode*>& sheets);
+
+// The root's attributes that say where its viewport is; the drawing of one
+// symbol sets them anew.
+bool IsViewportAttribute(std::string_view name);
+// A symbol's own attributes that are no presentation attributes.
+bool IsSymbolGeometry(std::string_view name);
+
+// The document as XML text.
+std::string Dump(xmlDoc* document);
 
 }  // namespace app::symbol_xml
