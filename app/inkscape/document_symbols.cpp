@@ -41,10 +41,6 @@ std::optional<double> UserLength(const std::optional<std::string>& text, double 
   return std::nullopt;
 }
 
-struct DocFree {
-  void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
-};
-
 std::optional<DocumentSymbol> ReadSymbol(const SvgDocument& document, xmlNode* symbol,
                                          const std::vector<xmlNode*>& sheets, std::string* error) {
   const std::string id = AttributeOf(symbol, "id").value_or("");
@@ -54,19 +50,9 @@ std::optional<DocumentSymbol> ReadSymbol(const SvgDocument& document, xmlNode* s
   PageFrame page = document.page;
   if (!(page.width > 0) || !(page.height > 0)) page = {0, 0, 1000, 1000, page.unitsPerPointX, page.unitsPerPointY};
 
-  std::unique_ptr<xmlDoc, DocFree> drawing(xmlNewDoc(X("1.0")));
-  xmlNode* svg = xmlNewDocNode(drawing.get(), nullptr, X("svg"), nullptr);
-  xmlDocSetRootElement(drawing.get(), svg);
-  xmlNs* svgNs = xmlNewNs(svg, X(std::string(kSvgNamespace)), nullptr);
-  xmlSetNs(svg, svgNs);
-  xmlNewNs(svg, X(std::string(kXlinkNamespace)), X("xlink"));
-  for (const xmlNs* ns = root->nsDef; ns != nullptr; ns = ns->next)
-    if (ns->prefix != nullptr && View(ns->prefix) != "xlink" && View(ns->prefix) != "xml")
-      xmlNewNs(svg, ns->href, ns->prefix);
-  // What the root gives the content by inheritance.
-  for (const xmlAttr* attribute = root->properties; attribute != nullptr; attribute = attribute->next)
-    if (attribute->ns == nullptr && !IsViewportAttribute(View(attribute->name)))
-      xmlSetProp(svg, attribute->name, X(ValueOf(attribute)));
+  xmlNode* svg = nullptr;
+  xmlNs* svgNs = nullptr;
+  symbol_xml::Document drawing = symbol_xml::NewDrawingLike(root, &svg, &svgNs);
   const std::string pageBox = NumberText(page.x) + " " + NumberText(page.y) + " " + NumberText(page.width) + " " +
                               NumberText(page.height);
   xmlSetProp(svg, X("viewBox"), X(pageBox));

@@ -28,7 +28,6 @@ using symbol_xml::IsViewportAttribute;
 using symbol_xml::ValueOf;
 
 constexpr std::string_view kSvgNamespace = "http://www.w3.org/2000/svg";
-constexpr std::string_view kXlinkNamespace = "http://www.w3.org/1999/xlink";
 constexpr const char* kMeasureId = "quillane-measured-symbol";
 // How many of a library's ids a message lists.
 constexpr size_t kIdsListed = 5;
@@ -206,19 +205,9 @@ std::optional<SymbolFile> ReadLibrarySymbol(xmlDoc* source, xmlNode* symbol, con
   const xmlNode* root = xmlDocGetRootElement(source);
   const Frame frame = FrameOf(root);
 
-  symbol_xml::Document drawing(xmlNewDoc(X("1.0")));
-  xmlNode* svg = xmlNewDocNode(drawing.get(), nullptr, X("svg"), nullptr);
-  xmlDocSetRootElement(drawing.get(), svg);
-  xmlNs* svgNs = xmlNewNs(svg, X(std::string(kSvgNamespace)), nullptr);
-  xmlSetNs(svg, svgNs);
-  xmlNewNs(svg, X(std::string(kXlinkNamespace)), X("xlink"));
-  for (const xmlNs* ns = root->nsDef; ns != nullptr; ns = ns->next)
-    if (ns->prefix != nullptr && View(ns->prefix) != "xlink" && View(ns->prefix) != "xml")
-      xmlNewNs(svg, ns->href, ns->prefix);
-  // What the root gives the content by inheritance.
-  for (const xmlAttr* attribute = root->properties; attribute != nullptr; attribute = attribute->next)
-    if (attribute->ns == nullptr && !IsViewportAttribute(View(attribute->name)))
-      xmlSetProp(svg, attribute->name, X(ValueOf(attribute)));
+  xmlNode* svg = nullptr;
+  xmlNs* svgNs = nullptr;
+  symbol_xml::Document drawing = symbol_xml::NewDrawingLike(root, &svg, &svgNs);
 
   // The file's style sheets, and what the symbol refers to outside itself
   // (a gradient in the file's <defs>, another symbol), and what that refers

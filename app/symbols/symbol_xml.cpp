@@ -289,6 +289,24 @@ bool IsSymbolGeometry(std::string_view name) {
   return IsViewportAttribute(name) || name == "refX" || name == "refY" || name == "transform";
 }
 
+Document NewDrawingLike(const xmlNode* root, xmlNode** svg, xmlNs** svgNs) {
+  const auto x = [](const char* text) { return reinterpret_cast<const xmlChar*>(text); };
+  Document drawing(xmlNewDoc(x("1.0")));
+  *svg = xmlNewDocNode(drawing.get(), nullptr, x("svg"), nullptr);
+  xmlDocSetRootElement(drawing.get(), *svg);
+  *svgNs = xmlNewNs(*svg, x("http://www.w3.org/2000/svg"), nullptr);
+  xmlSetNs(*svg, *svgNs);
+  xmlNewNs(*svg, x("http://www.w3.org/1999/xlink"), x("xlink"));
+  for (const xmlNs* ns = root->nsDef; ns != nullptr; ns = ns->next)
+    if (ns->prefix != nullptr && View(ns->prefix) != "xlink" && View(ns->prefix) != "xml")
+      xmlNewNs(*svg, ns->href, ns->prefix);
+  // What the root gives the content by inheritance.
+  for (const xmlAttr* attribute = root->properties; attribute != nullptr; attribute = attribute->next)
+    if (attribute->ns == nullptr && !IsViewportAttribute(View(attribute->name)))
+      xmlSetProp(*svg, attribute->name, x(ValueOf(attribute).c_str()));
+  return drawing;
+}
+
 std::string Dump(xmlDoc* document) {
   xmlChar* buffer = nullptr;
   int size = 0;

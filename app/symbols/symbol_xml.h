@@ -48,6 +48,12 @@ bool IsViewportAttribute(std::string_view name);
 // A symbol's own attributes that are no presentation attributes.
 bool IsSymbolGeometry(std::string_view name);
 
+// A new document whose root <svg> carries what a file's root gives its
+// content: the SVG and xlink namespaces, the file's other prefixes, and
+// the root's attributes but those of its viewport. *svg: that root;
+// *svgNs: its SVG namespace, for the elements added below it.
+Document NewDrawingLike(const xmlNode* root, xmlNode** svg, xmlNs** svgNs);
+
 // The document as XML text.
 std::string Dump(xmlDoc* document);
 
