@@ -252,7 +252,7 @@ TEST(RenderFrom, ADesignMadeWithTheUsersSymbolsNeedsTheSameFiles) {
                                    folder + "/leaf.svg -o " + folder + "/c.svg");
   EXPECT_EQ(swapped.exitCode, 1);
   EXPECT_NE(swapped.err.find("made with the symbols leaf, drop, not with drop, leaf: give --symbols leaf.svg "
-                             "drop.svg (in this order)"),
+                             "drop.svg (in this order), or the symbol library files that hold them"),
             std::string::npos)
       << swapped.err;
   EXPECT_FALSE(std::filesystem::exists(folder + "/c.svg"));

@@ -199,7 +199,8 @@ bool CheckDesignSymbols(const RenderOptions& options, const sim::Design& from, c
                                                    : "the symbols " + Joined(from.symbols, ", ");
   const std::string give = from.symbols == builtIn
                                ? "leave out --symbols"
-                               : "give --symbols " + Joined(from.symbols, " ", ".svg") + " (in this order)";
+                               : "give --symbols " + Joined(from.symbols, " ", ".svg") +
+                                     " (in this order), or the symbol library files that hold them";
   *error = "--from " + options.from + " was made with " + made + ", not with " + Joined(names, ", ") + ": " + give;
   return false;
 }
