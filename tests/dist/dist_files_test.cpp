@@ -96,11 +96,12 @@ TEST(DistFolder, HoldsTheReleaseFiles) {
 TEST(WebZip, HoldsTheStaticPageAsBuilt) {
   if (kWebDir.empty()) GTEST_SKIP() << "no static page in this build (make web)";
   const fs::path folder = ScratchFolder("web");
+  const FolderRun list = RunIn(folder, "cmake -E tar tf " + Quoted((kDist / kWebZip).string()));
+  ASSERT_EQ(list.exitCode, 0) << list.err;
+  for (const std::string& entry : Lines(list.out))
+    EXPECT_EQ(entry.rfind(kWebFolder + "/", 0), 0u) << entry << " is outside the zip's folder";
   const FolderRun extract = RunIn(folder, "cmake -E tar xf " + Quoted((kDist / kWebZip).string()));
   ASSERT_EQ(extract.exitCode, 0) << extract.err;
-  std::set<std::string> top;
-  for (const auto& entry : fs::directory_iterator(folder)) top.insert(entry.path().filename().string());
-  ASSERT_EQ(top, std::set<std::string>{kWebFolder});
 
   std::set<std::string> built, zipped;
   for (const auto& entry : fs::directory_iterator(kWebDir)) built.insert(entry.path().filename().string());
