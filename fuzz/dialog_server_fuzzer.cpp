@@ -35,12 +35,12 @@ struct Session {
     app::dialog::SessionOptions options;
     options.seed = 1;
     options.readSymbol = [](const std::string& name, const std::string& text, std::string* why)
-        -> std::optional<app::SymbolFile> {
+        -> std::optional<std::vector<app::SymbolFile>> {
       if (text.empty()) {
         *why = "empty";
         return std::nullopt;
       }
-      return app::SymbolFile{name, "<rect width=\"1\" height=\"1\"/>", {0, 0, 1, 1}, {}};
+      return std::vector<app::SymbolFile>{{name, "<rect width=\"1\" height=\"1\"/>", {0, 0, 1, 1}, {}}};
     };
     session = std::make_unique<app::dialog::WebSession>(host, options);
     std::thread([this] { session->Run(); }).detach();
