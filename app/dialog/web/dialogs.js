@@ -1,54 +1,17 @@
 // The dialogs: the plug-in's modal dialogs drawn from the items the host's
-// dialog manager holds (each control carries its item id as data-item),
-// and the page's own messages (the status line and the notice box).
+// dialog manager holds (each control carries its item id as data-item).
+// The page's own messages, the tooltip and moving a dialog are modules of
+// their own; the messages are offered from here too.
+import { dragByCaption } from './dialog_drag.js?token={{TOKEN}}';
+import './tooltip.js?token={{TOKEN}}';
+
+export { setStatus, notice, confirm, confirming } from './messages.js?token={{TOKEN}}';
 
 const $ = (selector, root = document) => root.querySelector(selector);
 const role = (name) => $(`[data-role="${name}"]`);
 
 // Pixels per dialog unit.
 const UNIT = 1.45;
-
-export function setStatus(text, isError = false) {
-  const status = role('status');
-  status.textContent = text || '';
-  status.classList.toggle('error', isError);
-}
-
-export function notice(text) {
-  role('notice-text').textContent = text;
-  role('notice').hidden = false;
-  role('notice-ok').focus();
-}
-role('notice-ok').addEventListener('click', () => { role('notice').hidden = true; });
-
-// Asks the person before something that cannot be taken back: resolves to
-// true for OK (named okText), false for Cancel or Escape.
-export function confirm(text, okText) {
-  role('confirm-text').textContent = text;
-  role('confirm-ok').textContent = okText;
-  const box = role('confirm');
-  box.hidden = false;
-  role('confirm-cancel').focus();
-  return new Promise((resolve) => {
-    const done = (answer) => {
-      box.hidden = true;
-      box.onclick = null;
-      box.onkeydown = null;
-      resolve(answer);
-    };
-    box.onclick = (event) => {
-      if (event.target === role('confirm-ok')) done(true);
-      else if (event.target === role('confirm-cancel')) done(false);
-    };
-    box.onkeydown = (event) => {
-      if (event.key === 'Escape') {
-        event.preventDefault();
-        done(false);
-      }
-    };
-  });
-}
-export function confirming() { return !role('confirm').hidden; }
 
 // act(body) carries out what the person does in a dialog: body is the user
 // action ({action: 'set', value, item}, ...).
@@ -57,6 +20,7 @@ export function confirming() { return !role('confirm').hidden; }
 let act = () => {};
 let opened = () => {};
 let closed = () => {};
+let moved = () => {};
 export function init(actions) {
   act = actions.act;
   opened = actions.opened || opened;
@@ -333,7 +297,7 @@ function buildDialog(dialog) {
     backdrop.controls.push(element);
   }
   backdrop.addEventListener('keydown', (event) => dialogKey(backdrop, event));
-  dragByCaption(box, caption);
+  dragByCaption(box, caption, (moving) => moved(moving));
   return backdrop;
 }
 
@@ -396,90 +360,6 @@ document.addEventListener('keydown', (event) => {
   dialogKey(top, event);
 });
 
-// The tooltip: the help of the item under the pointer (after a moment),
-// or of the control that has the focus, shown just below it.
-const tooltip = document.createElement('div');
-tooltip.className = 'tooltip';
-tooltip.dataset.role = 'tooltip';
-tooltip.setAttribute('role', 'tooltip');
-tooltip.hidden = true;
-document.body.append(tooltip);
-let tooltipTimer = 0;
-function showTooltip(target) {
-  tooltip.textContent = target.dataset.help;
-  tooltip.hidden = false;
-  const r = target.getBoundingClientRect();
-  const width = tooltip.offsetWidth;
-  tooltip.style.left = `${Math.max(4, Math.min(r.left, window.innerWidth - width - 4))}px`;
-  const below = r.bottom + 4;
-  tooltip.style.top = `${below + tooltip.offsetHeight > window.innerHeight ? r.top - tooltip.offsetHeight - 4 : below}px`;
-}
-function hideTooltip() {
-  clearTimeout(tooltipTimer);
-  tooltip.hidden = true;
-}
-const helpOf = (element) => element?.closest?.('[data-role="dialogs"] [data-help]');
-document.addEventListener('pointerover', (event) => {
-  const target = helpOf(event.target);
-  clearTimeout(tooltipTimer);
-  if (!target) {
-    if (!helpOf(document.activeElement)) tooltip.hidden = true;
-    return;
-  }
-  tooltipTimer = setTimeout(() => showTooltip(target), 500);
-});
-// The focus shows it when it came by the keyboard (Tab), not by a click.
-let byKeyboard = false;
-document.addEventListener('focusin', (event) => {
-  const target = helpOf(event.target);
-  if (target && byKeyboard) showTooltip(target);
-  else hideTooltip();
-});
-document.addEventListener('focusout', hideTooltip);
-document.addEventListener('keydown', () => {
-  byKeyboard = true;
-  hideTooltip();
-});
-document.addEventListener('pointerdown', () => { byKeyboard = false; }, true);
-new MutationObserver(() => { if (!dialogsElement.firstChild) hideTooltip(); })
-  .observe(dialogsElement, { childList: true });
-
-// The dialog moves with its title bar, so that it can be put where it
-// leaves the picture in sight. moved(box) is told where it went.
-let moved = () => {};
-function dragByCaption(box, caption) {
-  let start = null;
-  caption.addEventListener('pointerdown', (event) => {
-    if (event.button !== 0) return;
-    const shift = box.quillaneShift || { x: 0, y: 0 };
-    start = { x: event.clientX - shift.x, y: event.clientY - shift.y };
-    caption.setPointerCapture(event.pointerId);
-    caption.classList.add('moving');
-    event.preventDefault();
-  });
-  caption.addEventListener('pointermove', (event) => {
-    if (!start) return;
-    // The title bar stays within the window.
-    const rect = box.getBoundingClientRect();
-    const shift = box.quillaneShift || { x: 0, y: 0 };
-    let x = event.clientX - start.x;
-    let y = event.clientY - start.y;
-    const left = rect.left - shift.x;
-    const top = rect.top - shift.y;
-    x = Math.min(Math.max(x, -left - rect.width + 60), window.innerWidth - left - 60);
-    y = Math.min(Math.max(y, -top), window.innerHeight - top - 24);
-    box.quillaneShift = { x, y };
-    box.style.transform = `translate(${x}px, ${y}px)`;
-  });
-  const end = () => {
-    if (!start) return;
-    start = null;
-    caption.classList.remove('moving');
-    moved(box);
-  };
-  caption.addEventListener('pointerup', end);
-  caption.addEventListener('pointercancel', end);
-}
 
 // Shows the host's open dialogs, outermost first: a dialog already shown
 // keeps its controls (and what the person is typing), a new one is built.
