@@ -93,6 +93,9 @@ const UnitCase kUnits[] = {
     {"WidthFromTheViewBoxProportions", R"(viewBox="0 0 10 5" height="10mm" width="100%")",
      {0, static_cast<float>(-720 / 25.4), static_cast<float>(1440 / 25.4), 0},
      {{144 / 25.4, 144 / 25.4, 0, 0}}},
+    // Numbers as SVG writes them: a point first or last, exponents.
+    {"NumbersWithAPointFirstOrLast", R"(width=".5in" height="36.pt")", {0, -36, 36, 0}, {{0.75, 0.75, 0, 0}}},
+    {"NumbersWithExponents", R"(viewBox="0,0,1e1,5E0" width="7.2e1pt")", {0, -36, 72, 0}, {{7.2, 7.2, 0, 0}}},
     // Proportions kept, the viewBox centred in the width and height.
     {"AspectMeetCentres", R"(viewBox="0 0 10 10" width="40pt" height="20pt")", {0, -20, 40, 0}, {{2, 2, 10, 0}}},
     {"AspectNoneStretches", R"(viewBox="0 0 10 10" width="40pt" height="20pt" preserveAspectRatio="none")",

@@ -1,8 +1,10 @@
 #include "app/symbols/symbol_lengths.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <sstream>
 
@@ -11,11 +13,42 @@
 namespace app::symbol_lengths {
 namespace {
 
+// The longest number ParseNumber reads (longer ones are refused).
+constexpr size_t kMaxNumberLength = 256;
+
+// Whether text[at] is a decimal digit.
+bool DigitAt(std::string_view text, size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; }
+
+size_t SkipDigits(std::string_view text, size_t at) {
+  while (DigitAt(text, at)) ++at;
+  return at;
+}
+
+// A number at the start of text ("-12.5e3", ".5", "3."), with *rest the
+// text after it. The number's extent is found here and its value read by
+// strtod, in every build: WebAssembly's C++ library has no from_chars for
+// floating point. A leading "+" is not a number's, as with from_chars.
 std::optional<double> ParseNumber(std::string_view text, std::string_view* rest) {
-  double value = 0;
-  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (failure != std::errc() || !std::isfinite(value)) return std::nullopt;
-  *rest = text.substr(static_cast<size_t>(end - text.data()));
+  size_t end = text.starts_with('-') ? 1 : 0;
+  const size_t whole = SkipDigits(text, end);
+  size_t fraction = whole;
+  if (whole < text.size() && text[whole] == '.') fraction = SkipDigits(text, whole + 1);
+  // Digits before or after the point: "." and "-" alone are no number.
+  if (whole == end && fraction <= whole + 1) return std::nullopt;
+  end = fraction;
+  if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+    size_t digits = end + 1;
+    if (digits < text.size() && (text[digits] == '+' || text[digits] == '-')) ++digits;
+    if (DigitAt(text, digits)) end = SkipDigits(text, digits);
+  }
+  if (end > kMaxNumberLength) return std::nullopt;
+  char number[kMaxNumberLength + 1];
+  text.copy(number, end);
+  number[end] = '\0';
+  errno = 0;
+  const double value = std::strtod(number, nullptr);
+  if (!std::isfinite(value) || (errno == ERANGE && value != 0 && std::abs(value) >= 1)) return std::nullopt;
+  *rest = text.substr(end);
   return value;
 }
 
@@ -38,7 +71,6 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-
 std::optional<std::array<double, 4>> ParseViewBox(std::string_view text) {
   std::array<double, 4> numbers{};
   for (double& number : numbers) {
@@ -50,7 +82,6 @@ std::optional<std::array<double, 4>> ParseViewBox(std::string_view text) {
   if (!Trimmed(text).empty()) return std::nullopt;
   return numbers;
 }
-
 
 std::optional<double> ParsePoints(std::string_view text) {
   text = Trimmed(text);
