@@ -2,7 +2,6 @@
 
 #include <libxml/SAX2.h>
 #include <libxml/entities.h>
-#include <libxml/hash.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
@@ -95,28 +94,23 @@ struct EntitySizes {
 void EndOfDoctype(void* context, const xmlChar* name, const xmlChar* publicId, const xmlChar* systemId) {
   auto* parser = static_cast<xmlParserCtxtPtr>(context);
   auto* notes = static_cast<ParseNotes*>(parser->_private);
-  if (parser->myDoc != nullptr && parser->myDoc->intSubset != nullptr &&
-      parser->myDoc->intSubset->entities != nullptr) {
+  if (parser->myDoc != nullptr && parser->myDoc->intSubset != nullptr) {
+    // In the order of their declarations, so that the entity named is the
+    // same in every build (the entities' hash table has no set order).
     EntitySizes sizes{parser->myDoc, notes->allowed, {}, {}};
-    struct Scan {
-      EntitySizes* sizes;
-      std::string* problem;
-    } scan{&sizes, &notes->entityProblem};
-    xmlHashScan(
-        static_cast<xmlHashTablePtr>(parser->myDoc->intSubset->entities),
-        [](void* payload, void* data, const xmlChar*) {
-          auto* found = static_cast<Scan*>(data);
-          const auto* entity = static_cast<const xmlEntity*>(payload);
-          if (!found->problem->empty()) return;
-          const auto size = found->sizes->Of(entity);
-          if (!size)
-            *found->problem = "its entity &" + std::string(View(entity->name)) + "; refers to itself";
-          else if (*size > found->sizes->cap)
-            *found->problem = "its entities expand beyond the limit (an entity bomb?): &" +
-                              std::string(View(entity->name)) + "; alone would exceed " +
-                              std::to_string(found->sizes->cap >> 20) + " MiB";
-        },
-        &scan);
+    for (const xmlNode* node = parser->myDoc->intSubset->children; node != nullptr && notes->entityProblem.empty();
+         node = node->next) {
+      if (node->type != XML_ENTITY_DECL) continue;
+      const auto* entity = reinterpret_cast<const xmlEntity*>(node);
+      if (entity->etype == XML_INTERNAL_PARAMETER_ENTITY || entity->etype == XML_EXTERNAL_PARAMETER_ENTITY) continue;
+      const auto size = sizes.Of(entity);
+      if (!size)
+        notes->entityProblem = "its entity &" + std::string(View(entity->name)) + "; refers to itself";
+      else if (*size > sizes.cap)
+        notes->entityProblem = "its entities expand beyond the limit (an entity bomb?): &" +
+                               std::string(View(entity->name)) + "; alone would exceed " +
+                               std::to_string(sizes.cap >> 20) + " MiB";
+    }
     if (!notes->entityProblem.empty()) {
       xmlStopParser(parser);
       return;
