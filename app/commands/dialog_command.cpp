@@ -7,6 +7,7 @@
 #include "app/commands/commands.h"
 #include "app/commands/host_options.h"
 #include "app/dialog/web_server.h"
+#include "app/dialog/symbol_upload.h"
 #include "app/dialog/web_session.h"
 #include "app/session/host_session.h"
 #include "app/symbols/svg_symbols.h"
@@ -47,11 +48,7 @@ int RunDialog(DialogOptions& options) {
   if (kCanReadSvg)
     settings.readSymbol = [size = options.host.symbolSize](const std::string& name, const std::string& text,
                                                            std::string* why) {
-      // The same reading as --symbols, at the same size.
-      auto symbols = ParseSymbols(name, text, "", why);
-      if (symbols && size > 0)
-        for (SymbolFile& symbol : *symbols) symbol = FitSymbol(symbol, size);
-      return symbols;
+      return dialog::ReadUpload(name, text, size, why);
     };
   dialog::WebSession session(*host, std::move(settings));
   const std::string token = dialog::MakeToken();

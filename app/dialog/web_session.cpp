@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/dialog/page_state.h"
+#include "app/dialog/symbol_upload.h"
 #include "app/outputs/design_record.h"
 #include "app/outputs/output_formats.h"
 #include "record/dialog_items.h"
@@ -387,39 +388,17 @@ Reply WebSession::Export(const std::string& name) {
 
 Reply WebSession::Upload(const std::string& fileName, const std::string& text) {
   if (!options_.readSymbol) return Reply::Error(501, "this build of quillane cannot read SVG files");
-  std::string name = fileName.empty() ? "symbol.svg" : fileName;
-  const size_t slash = name.find_last_of("/\\");
-  if (slash != std::string::npos) name = name.substr(slash + 1);
-  std::string stem = name;
-  const size_t dot = stem.find_last_of('.');
-  if (dot != std::string::npos && dot > 0) stem = stem.substr(0, dot);
+  const UploadName name = NameUpload(fileName);
   std::string why;
-  auto symbols = options_.readSymbol(stem, text, &why);
-  if (!symbols) return Reply::Error(400, name + ": " + why);
-  return Post([this, name, symbols = std::move(*symbols)](const sim::DialogModel* dialog) -> Outcome {
+  auto symbols = options_.readSymbol(name.stem, text, &why);
+  if (!symbols) return Reply::Error(400, name.file + ": " + why);
+  return Post([this, file = name.file, symbols = std::move(*symbols)](const sim::DialogModel* dialog) -> Outcome {
     if (dialog != nullptr)
       return Outcome::Refused(409, "the dialog \"" + dialog->caption + "\" is open: close it first");
-    sim::Document& document = host_.document();
-    // A library's symbols all come in; the first of them is selected.
-    uint32_t first = 0;
-    std::string warning;
-    for (size_t i = 0; i < symbols.size(); ++i) {
-      const SymbolFile& symbol = symbols[i];
-      const uint32_t index = document.AddSymbol(symbol.name, symbol.artwork, symbol.bounds);
-      if (i == 0) first = index;
-      if (const std::string removed = RemovedWarning(symbol); !removed.empty())
-        warning += (warning.empty() ? "" : "; ") + (symbols.size() > 1 ? symbol.name + ": " : "") + removed;
-    }
-    document.SelectSymbol(static_cast<int32_t>(first));
+    const SymbolsAdded added = AddSymbols(host_.document(), file, symbols);
     ++edits_;
-    const std::string added = symbols.size() == 1 ? "symbol \"" + symbols[0].name + "\" added and selected"
-                                                  : std::to_string(symbols.size()) + " symbols of " + name +
-                                                        " added, \"" + symbols[0].name + "\" selected";
-    Note(added + (warning.empty() ? "" : "; " + warning));
-    json answer = {{"symbol", first}};
-    if (symbols.size() > 1) answer["symbols"] = symbols.size();
-    if (!warning.empty()) answer["warning"] = sim::ValidUtf8(warning);
-    return Outcome::Changed(Reply::Text(200, "application/json", JsonText(answer)));
+    Note(added.note);
+    return Outcome::Changed(Reply::Text(200, "application/json", added.reply));
   });
 }
 
