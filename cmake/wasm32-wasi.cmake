@@ -9,6 +9,9 @@ set(QUILLANE_WASM ON)
 
 find_program(CMAKE_CXX_COMPILER NAMES clang++-16 REQUIRED)
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
+# C for the libraries built from source for the page (libxml2).
+find_program(CMAKE_C_COMPILER NAMES clang-16 REQUIRED)
+set(CMAKE_C_COMPILER_TARGET wasm32-wasi)
 # libc++'s headers for this target live apart from the machine's own.
 set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions -isystem /usr/include/wasm32-wasi/c++/v1")
 # A module without main: the page calls its exports.

@@ -98,6 +98,16 @@ QUILLANE_EXPORT("quillane_picture") int32_t QuillanePicture() {
   return session ? Answer(session->picture()) : Answer("");
 }
 
+// Adds the symbols of the person's file: its name (name_size bytes at
+// name) and its bytes (size bytes at text). The reply, as the dialog
+// server's, is the result; returns its size.
+QUILLANE_EXPORT("quillane_add_symbols")
+int32_t QuillaneAddSymbols(const char* name, uint32_t nameSize, const char* text, uint32_t size) {
+  if (!session) return Answer(R"({"error":"the session has not started","status":503})");
+  session->AddSymbols(std::string(name, nameSize), std::string(text, size));
+  return Answer(session->reply());
+}
+
 // Symbol `index` of the document as an SVG image of its bounds (the
 // result); -1 when the document has no such symbol.
 QUILLANE_EXPORT("quillane_symbol_image") int32_t QuillaneSymbolImage(int32_t index) {

@@ -1,5 +1,9 @@
 #include "web/page_session.h"
 
+#if QUILLANE_HAVE_LIBXML2
+#include "app/dialog/symbol_upload.h"
+#endif
+
 #include <utility>
 
 #include "app/dialog/page_state.h"
@@ -261,6 +265,25 @@ std::string PageSession::StateJson(uint64_t canvasThreshold) {
                   {"size", {size_[0], size_[1]}}}},
                 {"finished", false}};
   return app::dialog::JsonText(state);
+}
+
+void PageSession::AddSymbols(const std::string& fileName, const std::string& text) {
+#if QUILLANE_HAVE_LIBXML2
+  const app::dialog::UploadName name = app::dialog::NameUpload(fileName);
+  std::string why;
+  const auto symbols = app::dialog::ReadUpload(name.stem, text, 0, &why);
+  if (!symbols) return Reply(400, name.file + ": " + why);
+  if (waiting_ && !serials_.empty())
+    return Reply(409, "the dialog \"" + serials_.back().model->caption + "\" is open: close it first");
+  const app::dialog::SymbolsAdded added = app::dialog::AddSymbols(host_->document(), name.file, *symbols);
+  ++edits_;
+  Note(added.note);
+  reply_ = added.reply;
+#else
+  (void)text;
+  Reply(501, fileName + ": adding symbols needs the installed quillane command (quillane dialog): "
+                        "this page was built without an SVG reader");
+#endif
 }
 
 std::optional<std::string> PageSession::SymbolImage(int64_t index) {

@@ -69,6 +69,11 @@ class PageSession : public sim::DialogDriver {
   std::string StateJson(uint64_t canvasThreshold);
   // The picture of the last state: SVG text or the compact list of art.
   const std::string& picture() const { return picture_; }
+  // Adds the symbols of a file the person gave (its name and bytes) to the
+  // document, read as quillane render --symbols reads a file; the reply is
+  // the dialog server's: {"symbol": the first one's index, ...}, or the
+  // error (409 while a dialog is open, 400 for a file that is refused).
+  void AddSymbols(const std::string& fileName, const std::string& text);
   // Symbol `index` as an SVG image of its bounds; nothing for no such symbol.
   std::optional<std::string> SymbolImage(int64_t index);
 

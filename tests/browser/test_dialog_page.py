@@ -328,10 +328,48 @@ def test_symbol_chosen_in_the_palette_fills_the_slots(start_host, browser):
     assert {art["symbol"] for layer in document["layers"] for art in layer["art"]} == {3}
     assert page.find("[data-role=symbol]").get_attribute("value") == "3"
 
-def test_static_page_says_what_needs_the_installed_command(start_static, browser, tmp_path):
-    """The static page exports SVG, PNG and JSON itself; Export PDF and Add
-    symbols need the installed command, and the menu says so (a file given
-    anyway is refused with that reason)."""
+LIBRARY = """<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink">
+<defs>
+  <linearGradient id="sky"><stop offset="0" stop-color="#1b6ac9"/><stop offset="1" stop-color="#8fd0ff"/></linearGradient>
+  <symbol id="drop" viewBox="0 0 20 30"><title>Drop</title>
+    <path d="M10 0 C20 15 20 30 10 30 C0 30 0 15 10 0 Z" fill="url(#sky)"/></symbol>
+  <symbol id="square" viewBox="0 0 24 24"><rect x="2" y="2" width="20" height="20" fill="#c0392b"/></symbol>
+</defs>
+</svg>
+"""
+
+
+def test_symbol_library_is_read_alike_by_the_command_and_the_static_page(start_server, start_static, browser,
+                                                                           tmp_path):
+    """A library file added in the page gives one symbol per <symbol>,
+    named by its title or id, the first selected, in both forms of the
+    page; the design made with them is the same file in both."""
+    library = tmp_path / "shapes.svg"
+    library.write_text(LIBRARY)
+    exports = []
+    for start in (start_server, start_static):
+        page = browser(start("--seed", "3"))
+        page.find("[data-role=file-input]").send_keys(str(library))
+        page.wait(lambda d: len(page.state()["document"]["symbols"]) == 8,
+                  message="the library's symbols did not come in")
+        state = page.state()
+        assert state["document"]["symbols"][6:] == ["Drop", "square"]
+        assert state["document"]["selected"] == 6
+        assert '2 symbols of shapes.svg added, "Drop" selected' in page.find("[data-role=status]").text
+        page.open_filter()
+        page.type_value(4, 12)
+        page.wait_art_count(12)
+        page.click_item(1)
+        page.wait_no_dialog()
+        page.wait_art_count(12)
+        exports.append(page.export("svg"))
+    assert "url(#" in exports[0] and exports[1] == exports[0]
+
+
+def test_static_page_says_what_needs_the_installed_command(start_static, browser):
+    """The static page exports SVG, PNG and JSON itself and reads symbol
+    files in the page; Export PDF needs the installed command, and the menu
+    says so."""
     page = browser(start_static("--seed", "1"))
     page.find('[data-menu="file"]').click()
     entries = page.find_all('[data-role=export-list] [data-command]')
@@ -339,14 +377,8 @@ def test_static_page_says_what_needs_the_installed_command(start_static, browser
         ("export-svg", True), ("export-png", True), ("export-pdf", False), ("export-json", True)]
     assert "installed quillane command" in entries[2].get_attribute("title")
     add = page.find('[data-command="add-symbols"]')
-    assert not add.is_enabled() and "installed quillane command" in add.get_attribute("title")
-    leaf = tmp_path / "leaf.svg"
-    leaf.write_text('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 2 2"><rect width="2" height="2"/></svg>')
-    page.find("[data-role=file-input]").send_keys(str(leaf))
-    page.wait(lambda d: page.find("[data-role=notice-text]").text)
-    assert page.find("[data-role=notice-text]").text.startswith("leaf.svg: adding symbols needs the installed")
-    assert len(page.state()["document"]["symbols"]) == 6
-    page.find("[data-role=notice-ok]").click()
+    assert add.is_enabled() and not add.get_attribute("title")
+    page.find('[data-menu="file"]').click()
     # Quit belongs to the command's session; the static page's ends with the page.
     page.find('[data-menu="file"]').click()
     page.find('[data-command="quit"]').click()

@@ -37,10 +37,10 @@ def _top_dialog_other_than(driver, name):
     return names[-1] if names and names[-1] != name else False
 
 
-def test_uploaded_symbol_is_used(start_server, browser, tmp_path):
+def test_uploaded_symbol_is_used(start_host, browser, tmp_path):
     leaf = tmp_path / "leaf.svg"
     leaf.write_text(LEAF)
-    page = browser(start_server("--seed", "5"))
+    page = browser(start_host("--seed", "5"))
     page.find("[data-role=file-input]").send_keys(str(leaf))
     page.wait(lambda d: page.find("[data-role=symbol]").get_attribute("value") == "6",
               message="the uploaded symbol is not selected")
@@ -52,21 +52,21 @@ def test_uploaded_symbol_is_used(start_server, browser, tmp_path):
     page.click_item(1)
     page.wait_no_dialog()
     page.wait_art_count(10)
-    document = json.loads(page.fetch("/api/export/json"))
+    document = json.loads(page.export("json"))
     assert document["symbols"][6]["name"] == "leaf"
     assert document["symbols"][6]["bounds"] == [0, -30, 20, 0]
     symbols = {art["symbol"] for layer in document["layers"] for art in layer["art"]}
     assert symbols == {6}
 
 
-def test_unusable_upload_is_refused_with_renders_message(start_server, browser, tmp_path):
+def test_unusable_upload_is_refused_with_renders_message(start_host, browser, tmp_path):
     bad = tmp_path / "broken.svg"
     bad.write_text("<svg")
     result = subprocess.run([QUILLANE, "render", "--symbols", str(bad), "-o", str(tmp_path / "x.svg")],
                             capture_output=True, text=True)
     assert result.returncode == 1
     reason = result.stderr.strip().split(str(bad) + ": ", 1)[1]
-    page = browser(start_server("--seed", "1"), check_console=False)
+    page = browser(start_host("--seed", "1"), check_console=False)
     page.find("[data-role=file-input]").send_keys(str(bad))
     page.wait(lambda d: not page.find("[data-role=notice]").get_attribute("hidden") is not None
               or page.find("[data-role=notice-text]").text)
@@ -74,10 +74,10 @@ def test_unusable_upload_is_refused_with_renders_message(start_server, browser, 
     assert len(page.state()["document"]["symbols"]) == 6
 
 
-def test_image_given_as_a_symbol_is_named_for_what_it_is(start_server, browser, tmp_path):
+def test_image_given_as_a_symbol_is_named_for_what_it_is(start_host, browser, tmp_path):
     picture = tmp_path / "icon.png"
     picture.write_bytes(b"\x89PNG\r\n\x1a\n\0\0\0\rIHDR" + bytes(40))
-    page = browser(start_server("--seed", "1"), check_console=False)
+    page = browser(start_host("--seed", "1"), check_console=False)
     page.find("[data-role=file-input]").send_keys(str(picture))
     page.wait(lambda d: page.find("[data-role=notice-text]").text)
     assert page.find("[data-role=notice-text]").text == (

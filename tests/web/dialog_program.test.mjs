@@ -188,3 +188,50 @@ test('the program exports only the page\'s calls and imports only what the page 
   for (const name of exports) assert.match(name, /^(memory|_initialize|quillane_\w+|asyncify_\w+)$/);
   assert.ok(!exports.includes('PluginMain'), 'the plug-in is reached through the host only');
 });
+
+// Symbol files the person adds are read as render reads them: the same
+// symbols (names, sizes, artwork) and the same reasons for a refusal.
+test('symbol files: the symbols and the refusals of render --symbols', async () => {
+  const folder = mkdtempSync(join(tmpdir(), 'quillane-web-symbols-'));
+  const amplify = Array.from('bcdefgh', (name, i) =>
+    `<!ENTITY ${name} "${`&${'abcdefg'[i]};`.repeat(10)}">`).join('');
+  const files = {
+    'shapes.svg': `<svg xmlns="http://www.w3.org/2000/svg"><defs>
+      <linearGradient id="sky"><stop offset="0" stop-color="#1b6ac9"/><stop offset="1" stop-color="#fff"/></linearGradient>
+      <symbol id="drop" viewBox="0 0 20 30"><title>Drop</title><path d="M10 0 L20 30 H0 Z" fill="url(#sky)"/></symbol>
+      <symbol id="square" viewBox="0 0 24 24"><rect width="20" height="20" onclick="x()"/></symbol>
+    </defs></svg>`,
+    'leaf.svg': '<svg xmlns="http://www.w3.org/2000/svg" width="20mm" height="1in"><circle r="5" cx="5" cy="5"/></svg>',
+    'broken.svg': '<svg',
+    'bomb.svg': `<?xml version="1.0"?><!DOCTYPE svg [<!ENTITY a "${'a'.repeat(60)}">${amplify}]>` +
+      '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1 1"><text>&h;</text></svg>',
+    'icon.png': Buffer.concat([Buffer.from('\x89PNG\r\n\x1a\n', 'latin1'), Buffer.alloc(40)]),
+  };
+  try {
+    for (const [name, content] of Object.entries(files)) {
+      const path = join(folder, name);
+      writeFileSync(path, content);
+      const program = await session(1);
+      const before = JSON.parse(program.exportText('json')).symbols.length;
+      const reply = program.addSymbols(name, new Uint8Array(readFileSync(path)));
+      let rendered;
+      try {
+        rendered = JSON.parse(render('--symbols', path, '--seed', '1').json.toString()).symbols;
+      } catch (e) {
+        // render's reason, after the file's path (or "PATH is ...").
+        const reason = e.stderr.toString().trim().replace(`quillane render: ${path}`, '').replace(/^: /, '');
+        assert.equal(reply.status, 400, name);
+        assert.ok(reply.error.startsWith(`${name}: `), reply.error);
+        assert.ok(reply.error.endsWith(reason.replace(/^is /, '')), `${name}: "${reply.error}" / "${reason}"`);
+        continue;
+      }
+      assert.equal(reply.error, undefined, `${name}: ${reply.error}`);
+      assert.equal(reply.symbol, before, name);
+      const added = JSON.parse(program.exportText('json')).symbols.slice(before);
+      assert.deepEqual(added, rendered, name);
+      if (name === 'shapes.svg') assert.deepEqual([reply.symbols, reply.warning], [2, 'square: removed what could run in a browser: onclick']);
+    }
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+});

@@ -102,13 +102,16 @@ export async function send(body) {
   return null;
 }
 
-// Adding the person's SVG files as symbols needs the installed command:
-// this page's program has no SVG reader.
+// Adds an SVG file (a File) as a symbol of the document, read by the
+// program as quillane render reads a file (a library gives all its
+// symbols). Null when it was added; {error: text} when it was refused.
 export async function addSymbol(file) {
-  return {
-    error: `${file.name}: adding symbols needs the installed quillane command (quillane dialog); ` +
-      'this page works with the module\'s own symbols',
-  };
+  if (!program) return { error: `${file.name}: the page's program is not running`, unreachable: true };
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  const reply = program.addSymbols(file.name, bytes);
+  if (reply.error !== undefined) return { error: reply.error };
+  changed();
+  return null;
 }
 
 // Symbol `index` of the document as an SVG image of its bounds (a Blob).

@@ -59,6 +59,7 @@ function wasiImports(getMemory, log) {
     fd_prestat_get: () => WASI_EBADF,  // no folders are opened for it
     fd_prestat_dir_name: () => WASI_EBADF,
     path_open: () => WASI_ENOENT,
+    path_filestat_get: () => WASI_ENOENT,
     environ_sizes_get(count, size) {
       view().setUint32(count, 0, true);
       view().setUint32(size, 0, true);
@@ -123,8 +124,8 @@ export async function loadQuillane(source, options = {}) {
     new Uint8Array(memory().buffer, exports.quillane_result_data(), exports.quillane_result_size()).slice();
   const result = () =>
     decoder.decode(new Uint8Array(memory().buffer, exports.quillane_result_data(), exports.quillane_result_size()));
-  const withText = (text, call) => {
-    const bytes = encoder.encode(text);
+  const withText = (text, call) => withBytes(encoder.encode(text), call);
+  const withBytes = (bytes, call) => {
     const at = exports.quillane_alloc(bytes.length);
     new Uint8Array(memory().buffer, at, bytes.length).set(bytes);
     try {
@@ -206,6 +207,14 @@ export async function loadQuillane(source, options = {}) {
     picture() {
       exports.quillane_picture();
       return resultBytes();
+    },
+    // Adds the symbols of a file (its name, and its bytes as a Uint8Array)
+    // as quillane render --symbols reads it; returns the reply, as the
+    // dialog server's: {symbol, symbols, warning} or {error, status}.
+    addSymbols(fileName, bytes) {
+      withText(fileName, (nameAt, nameLength) =>
+        withBytes(bytes, (at, length) => exports.quillane_add_symbols(nameAt, nameLength, at, length)));
+      return JSON.parse(result());
     },
     // Symbol `index` as an SVG image of its bounds (text); null when the
     // document has no such symbol.
