@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "record/number_text.h"
+
 namespace app {
 
 std::optional<Setting> ParseSetting(const std::string& text, std::string* error) {
@@ -28,7 +30,7 @@ std::optional<Setting> ParseSetting(const std::string& text, std::string* error)
   }
   const std::string& typed = setting.typed;
   const char* begin = typed.data() + (typed.size() > 1 && typed[0] == '+' ? 1 : 0);
-  const auto [end, failure] = std::from_chars(begin, typed.data() + typed.size(), setting.number);
+  const auto [end, failure] = record_text::FromChars(begin, typed.data() + typed.size(), setting.number);
   if (typed.empty() || failure != std::errc() || end != typed.data() + typed.size() ||
       !std::isfinite(setting.number)) {
     *error = name + " takes a number, not '" + typed + "'";
