@@ -13,6 +13,9 @@
 #if QUILLANE_HAVE_INKSCAPE
 #include "app/inkscape/document_symbols.h"
 #endif
+#if QUILLANE_HAVE_JSON_INPUT
+#include "app/outputs/design_file.h"
+#endif
 #include "app/outputs/design_record.h"
 #include "app/session/design_plan.h"
 #include "app/session/dialog_users.h"
@@ -273,8 +276,29 @@ int Render(const RenderOptions& options) {
   // A drawing program's document that Inkscape's effect wrote into holds
   // the symbols of its design itself.
   std::optional<uint32_t> selected;
+  // A design file holds its symbols, already at the design's symbol size.
+  bool symbolsFromDesign = false;
+#if QUILLANE_HAVE_JSON_INPUT
+  if (from && options.host.symbols.empty()) {
+    std::ifstream file(options.from, std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(file), {});
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first != std::string::npos && text[first] == '{') {
+      auto opened = ReadOpenedDesign(options.from, text, &error);
+      if (!opened) return Fail("--from " + error);
+      if (!opened->symbols.empty()) {
+        inputs.symbols.clear();
+        for (sim::Symbol& symbol : opened->symbols)
+          inputs.symbols.push_back({std::move(symbol.name), std::move(symbol.artwork), symbol.bounds, {}});
+        selected = static_cast<uint32_t>(from->selected);
+        symbolsFromDesign = true;
+      }
+    }
+  }
+#endif
 #if QUILLANE_HAVE_INKSCAPE
-  if (from && options.host.symbols.empty() && !from->symbols.empty() && from->symbols != SymbolNames({})) {
+  if (from && !symbolsFromDesign && options.host.symbols.empty() && !from->symbols.empty() &&
+      from->symbols != SymbolNames({})) {
     std::ifstream file(options.from, std::ios::binary);
     const std::string text(std::istreambuf_iterator<char>(file), {});
     if (text.find("<symbol") != std::string::npos) {
@@ -292,10 +316,11 @@ int Render(const RenderOptions& options) {
 
   // The symbols at the size given, or at the design's.
   RenderOptions sized = options;
-  if (from && !options.host.symbolSizeGiven()) sized.host.symbolSize = from->symbolSize;
+  if (from && !options.host.symbolSizeGiven()) sized.host.symbolSize = symbolsFromDesign ? 0 : from->symbolSize;
 
-  const Session session = PlaySession(sized, std::move(plan), inputs, seed, selected);
+  Session session = PlaySession(sized, std::move(plan), inputs, seed, selected);
   if (!session.host || session.exitCode != 0) return session.exitCode;
+  if (symbolsFromDesign && !options.host.symbolSizeGiven()) session.design.symbolSize = from->symbolSize;
   return WriteOutputs(options, session.host->document(), session.design, seed);
 }
 

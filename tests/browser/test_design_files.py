@@ -120,3 +120,32 @@ def test_every_export_says_where_it_went(start_host, browser):
     for name in names:
         page.download("export-" + name.split(".")[1], name)
         assert status(page) == "Saved %s %s (or where your browser asks to save downloads)" % (name, SAVED)
+
+
+def test_a_design_made_with_the_persons_own_symbols_needs_nothing_else(start_server, browser, tmp_path):
+    """The design file holds the symbols, fitted to the session's symbol
+    size: render --from and another session make the same picture from it
+    without the symbol's file."""
+    page = browser(start_server("--seed", "1", "--symbol-size", "40"))
+    leaf = tmp_path / "leaf.svg"
+    leaf.write_text('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 10">'
+                    '<path d="M0 5 Q10 -5 20 5 Q10 15 0 5z" fill="green"/></svg>')
+    page.find("[data-role=file-input]").send_keys(str(leaf))
+    page.wait(lambda d: "leaf" in page.state()["document"]["symbols"], message="the symbol was not added")
+    make_arrangement(page, 6)
+    svg = page.download("export-svg", "quillane.svg")
+    saved = tmp_path / "quillane-design.json"
+    saved.write_bytes(page.download("save-design", "quillane-design.json"))
+    recorded = json.loads(saved.read_bytes())
+    assert recorded["symbolSize"] == 40
+    assert recorded["symbols"][recorded["selected"]]["name"] == "leaf"
+
+    again = tmp_path / "again.svg"
+    subprocess.run([QUILLANE, "render", "--from", str(saved), "-o", str(again)], check=True, capture_output=True)
+    assert again.read_bytes() == svg
+
+    fresh = browser(start_server("--seed", "2"))
+    open_design(fresh, saved)
+    fresh.wait_art_count(6)
+    assert "leaf" in fresh.state()["document"]["symbols"]
+    assert fresh.export("svg").encode() == svg
