@@ -116,3 +116,18 @@ QUILLANE_EXPORT("quillane_symbol_image") int32_t QuillaneSymbolImage(int32_t ind
   if (!image) return -1;
   return Answer(std::move(*image));
 }
+
+// The document's design file as the result; returns its size.
+QUILLANE_EXPORT("quillane_save_design") int32_t QuillaneSaveDesign() {
+  return session ? Answer(session->SaveDesign()) : Answer("");
+}
+
+// Opens the design file of text_size bytes at text, named by the
+// name_size bytes at name (PageSession::OpenDesign); the reply, as a
+// command's, is the result.
+QUILLANE_EXPORT("quillane_open_design") int32_t QuillaneOpenDesign(const char* name, uint32_t nameSize,
+                                                                  const char* text, uint32_t textSize) {
+  if (!session) return Answer(R"({"error":"the session has not started","status":503})");
+  session->OpenDesign(std::string(name, nameSize), std::string(text, textSize));
+  return Answer(session->reply());
+}

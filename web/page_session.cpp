@@ -4,9 +4,11 @@
 #include "app/dialog/symbol_upload.h"
 #endif
 
+#include <algorithm>
 #include <utility>
 
 #include "app/dialog/page_state.h"
+#include "app/outputs/design_file.h"
 #include "app/outputs/design_record.h"
 #include "record/dialog_items.h"
 #include "sim/export_json.h"
@@ -139,12 +141,41 @@ std::string PageSession::DialogsJson() {
 }
 
 std::optional<std::string> PageSession::Export(const std::string& format) {
-  const sim::Design design = app::DesignOf(*host_, seed_, -1, nullptr);
+  sim::Design design = app::DesignOf(*host_, seed_, -1, nullptr);
+  design.symbolSize = symbolSize_;
   std::ostringstream out;
   if (format == "svg") sim::WriteSvg(host_->document(), out, &design);
   else if (format == "json") sim::WriteJson(host_->document(), out, &design);
   else return std::nullopt;
   return std::move(out).str();
+}
+
+std::string PageSession::SaveDesign() {
+  sim::Design design = app::DesignOf(*host_, seed_, -1, nullptr);
+  design.symbolSize = symbolSize_;
+  design.selected = static_cast<size_t>(std::max(host_->document().currentSymbol(), 0));
+  return app::DesignFileText(design, host_->document());
+}
+
+void PageSession::OpenDesign(const std::string& fileName, const std::string& text) {
+  if (waiting_) return Reply(409, "a dialog is open: finish it first");
+  std::string name = fileName.empty() ? "design.json" : fileName;
+  std::string error;
+  const auto opened = app::ReadOpenedDesign(name, text, &error);
+  if (!opened) return Reply(400, error);
+  bool replaced = false;
+  const bool made = app::OpenDesign(*host_, *opened, this, &error, &replaced);
+  if (!replaced) return Reply(400, name + ": " + error);
+  ++edits_;
+  seed_ = opened->design.seed;
+  symbolSize_ = opened->design.symbolSize;
+  host_->random().Seed(seed_);
+  if (!made) {
+    Note(name + ": " + error);
+    return Reply(400, name + ": " + error);
+  }
+  Note("opened the design " + name + " (seed " + std::to_string(seed_) + ")");
+  Reply(200, "");
 }
 
 std::optional<sim::UserAction> PageSession::Next(const sim::DialogModel& dialog, sim::Host&) {

@@ -60,6 +60,12 @@ class PageSession : public sim::DialogDriver {
   // The document in SVG ("svg") or JSON ("json"), recording the design as
   // quillane render does; nothing for another format.
   std::optional<std::string> Export(const std::string& format);
+  // The design file of the document (app/outputs/design_file.h).
+  std::string SaveDesign();
+  // Makes the document the design of a design file (its symbols, values
+  // and seed, the arrangement made again); the reply says how it went, as
+  // the dialog server's does. Refused while a dialog waits.
+  void OpenDesign(const std::string& fileName, const std::string& text);
 
   // The page's state, in the JSON the dialog server publishes: the open
   // dialogs, the filters, the formats, the seed, the last message, the
@@ -94,6 +100,7 @@ class PageSession : public sim::DialogDriver {
   std::unique_ptr<sim::Host> host_;
   std::string error_;
   uint64_t seed_ = 0;
+  double symbolSize_ = 0;  // what the exports record: the opened design's
   std::string reply_;
   bool waiting_ = false;
   Status lastStatus_ = kNoError;

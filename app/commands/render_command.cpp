@@ -13,7 +13,11 @@
 #if QUILLANE_HAVE_INKSCAPE
 #include "app/inkscape/document_symbols.h"
 #endif
+#if QUILLANE_HAVE_JSON_INPUT
+#include "app/outputs/design_file.h"
+#endif
 #include "app/outputs/design_record.h"
+#include "app/session/design_plan.h"
 #include "app/session/dialog_users.h"
 #include "app/session/host_session.h"
 #include "app/outputs/output_files.h"
@@ -55,39 +59,6 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-// NAME=VALUE into a setting; nothing, with the reason, when either is wrong.
-std::optional<Setting> ParseSetting(const std::string& text, std::string* error) {
-  const size_t equals = text.find('=');
-  if (equals == std::string::npos) {
-    *error = "--set takes NAME=VALUE, not '" + text + "'";
-    return std::nullopt;
-  }
-  const auto target = FindValue(Trimmed(text.substr(0, equals)), error);
-  if (!target) return std::nullopt;
-  Setting setting;
-  setting.target = *target;
-  setting.typed = Trimmed(text.substr(equals + 1));
-  const std::string name = target->FullName();
-  if (ValueKindOf(*target->value) == ValueKind::kCheckBox) {
-    const auto on = ParseOnOff(setting.typed);
-    if (!on) {
-      *error = name + " is a check box: give on or off (or 1 or 0), not '" + setting.typed + "'";
-      return std::nullopt;
-    }
-    setting.on = *on;
-    return setting;
-  }
-  const std::string& typed = setting.typed;
-  const char* begin = typed.data() + (typed.size() > 1 && typed[0] == '+' ? 1 : 0);
-  const auto [end, failure] = std::from_chars(begin, typed.data() + typed.size(), setting.number);
-  if (typed.empty() || failure != std::errc() || end != typed.data() + typed.size() ||
-      !std::isfinite(setting.number)) {
-    *error = name + " takes a number, not '" + typed + "'";
-    return std::nullopt;
-  }
-  return setting;
-}
-
 Setting CheckBox(const char* name, bool on) {
   std::string ignored;
   return Setting{*FindValue(name, &ignored), 0, on, on ? "on" : "off"};
@@ -110,13 +81,6 @@ std::string Joined(const std::vector<std::string>& words, const std::string& bet
   std::string text;
   for (const std::string& word : words) text += (text.empty() ? "" : between) + word + after;
   return text;
-}
-
-// A NAME=VALUE that names the fill mode ("fill=fill alternate slots"): its value.
-std::optional<std::string> FillSetting(const std::string& text) {
-  const size_t equals = text.find('=');
-  if (equals == std::string::npos || Folded(text.substr(0, equals)) != kFillValueName) return std::nullopt;
-  return Trimmed(text.substr(equals + 1));
 }
 
 std::string Plural(size_t count, const char* one, const char* many) {
@@ -312,8 +276,29 @@ int Render(const RenderOptions& options) {
   // A drawing program's document that Inkscape's effect wrote into holds
   // the symbols of its design itself.
   std::optional<uint32_t> selected;
+  // A design file holds its symbols, already at the design's symbol size.
+  bool symbolsFromDesign = false;
+#if QUILLANE_HAVE_JSON_INPUT
+  if (from && options.host.symbols.empty()) {
+    std::ifstream file(options.from, std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(file), {});
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first != std::string::npos && text[first] == '{') {
+      auto opened = ReadOpenedDesign(options.from, text, &error);
+      if (!opened) return Fail("--from " + error);
+      if (!opened->symbols.empty()) {
+        inputs.symbols.clear();
+        for (sim::Symbol& symbol : opened->symbols)
+          inputs.symbols.push_back({std::move(symbol.name), std::move(symbol.artwork), symbol.bounds, {}});
+        selected = static_cast<uint32_t>(from->selected);
+        symbolsFromDesign = true;
+      }
+    }
+  }
+#endif
 #if QUILLANE_HAVE_INKSCAPE
-  if (from && options.host.symbols.empty() && !from->symbols.empty() && from->symbols != SymbolNames({})) {
+  if (from && !symbolsFromDesign && options.host.symbols.empty() && !from->symbols.empty() &&
+      from->symbols != SymbolNames({})) {
     std::ifstream file(options.from, std::ios::binary);
     const std::string text(std::istreambuf_iterator<char>(file), {});
     if (text.find("<symbol") != std::string::npos) {
@@ -331,10 +316,11 @@ int Render(const RenderOptions& options) {
 
   // The symbols at the size given, or at the design's.
   RenderOptions sized = options;
-  if (from && !options.host.symbolSizeGiven()) sized.host.symbolSize = from->symbolSize;
+  if (from && !options.host.symbolSizeGiven()) sized.host.symbolSize = symbolsFromDesign ? 0 : from->symbolSize;
 
-  const Session session = PlaySession(sized, std::move(plan), inputs, seed, selected);
+  Session session = PlaySession(sized, std::move(plan), inputs, seed, selected);
   if (!session.host || session.exitCode != 0) return session.exitCode;
+  if (symbolsFromDesign && !options.host.symbolSizeGiven()) session.design.symbolSize = from->symbolSize;
   return WriteOutputs(options, session.host->document(), session.design, seed);
 }
 

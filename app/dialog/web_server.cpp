@@ -66,13 +66,14 @@ httplib::Server::HandlerResponse RefuseUnread(httplib::Response& response, int s
 // for the framing of a chunked body (the decoded body is checked against
 // the cap itself).
 size_t BodyBudget(const httplib::Request& request) {
-  if (request.method == "POST" && request.path == "/api/symbols") return kMaxUploadBytes * 2 + 64 * 1024;
+  if (request.method == "POST" && (request.path == "/api/symbols" || request.path == "/api/design"))
+    return kMaxUploadBytes * 2 + 64 * 1024;
   if (request.method == "POST" && request.path == "/api/command") return kMaxCommandBytes * 2 + 4 * 1024;
   return 4 * 1024;
 }
 
 std::string TooLarge(const httplib::Request& request) {
-  if (request.path == "/api/symbols")
+  if (request.path == "/api/symbols" || request.path == "/api/design")
     return "the request is too large: uploads take at most " + std::to_string(kMaxUploadBytes / (1024 * 1024)) +
            " MiB";
   if (request.path == "/api/command")
@@ -205,6 +206,13 @@ void WebServer::Route() {
     // A chunked body's length is known once it is read.
     if (request.body.size() > kMaxUploadBytes) return Refuse(response, 413, TooLarge(request));
     Send(response, session_.Upload(request.get_param_value("name"), request.body));
+  });
+  server.Get("/api/design", [this](const httplib::Request&, httplib::Response& response) {
+    Send(response, session_.SaveDesign());
+  });
+  server.Post("/api/design", [this](const httplib::Request& request, httplib::Response& response) {
+    if (request.body.size() > kMaxUploadBytes) return Refuse(response, 413, TooLarge(request));
+    Send(response, session_.OpenDesign(request.get_param_value("name"), request.body));
   });
   server.Get(R"(/api/export/([a-z]+))", [this](const httplib::Request& request, httplib::Response& response) {
     Send(response, session_.Export(request.matches[1].str()));

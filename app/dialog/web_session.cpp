@@ -1,5 +1,6 @@
 #include "app/dialog/web_session.h"
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -8,6 +9,7 @@
 
 #include "app/dialog/page_state.h"
 #include "app/dialog/symbol_upload.h"
+#include "app/outputs/design_file.h"
 #include "app/outputs/design_record.h"
 #include "app/outputs/output_formats.h"
 #include "record/dialog_items.h"
@@ -70,7 +72,9 @@ WebSession::Outcome WebSession::Outcome::Then(std::function<void()> work) {
 }
 
 WebSession::WebSession(sim::Host& host, SessionOptions options)
-    : host_(host), options_(std::move(options)), claim_(options_.disconnectTimeout), seed_(options_.seed) {}
+    : host_(host), options_(std::move(options)), claim_(options_.disconnectTimeout),
+      seed_(options_.seed),
+      symbolSize_(options_.symbolSize) {}
 
 WebSession::~WebSession() = default;
 
@@ -374,7 +378,7 @@ Reply WebSession::Export(const std::string& name) {
     // the host keeps and the seed the random source was last given; the
     // pictures take render's defaults.
     sim::Design design = DesignOf(host_, seed_, -1, nullptr);
-    design.symbolSize = options_.symbolSize;
+    design.symbolSize = symbolSize_;
     std::string note, error;
     std::ostringstream out;
     const sim::FileWriter writer = format->makeWriter({host_.document(), &design}, &note, &error);
@@ -399,6 +403,44 @@ Reply WebSession::Upload(const std::string& fileName, const std::string& text) {
     ++edits_;
     Note(added.note);
     return Outcome::Changed(Reply::Text(200, "application/json", added.reply));
+  });
+}
+
+Reply WebSession::SaveDesign() {
+  return Post([this](const sim::DialogModel*) -> Outcome {
+    sim::Design design = DesignOf(host_, seed_, -1, nullptr);
+    design.symbolSize = symbolSize_;
+    design.selected = static_cast<size_t>(std::max(host_.document().currentSymbol(), 0));
+    Reply reply = Reply::Text(200, "application/json", DesignFileText(design, host_.document()));
+    reply.fileName = kDesignFileName;
+    return Outcome::Answer(std::move(reply));
+  });
+}
+
+Reply WebSession::OpenDesign(const std::string& fileName, const std::string& text) {
+  std::string name = fileName.empty() ? "design.json" : fileName;
+  const size_t slash = name.find_last_of("/\\");
+  if (slash != std::string::npos) name = name.substr(slash + 1);
+  std::string error;
+  auto opened = ReadOpenedDesign(name, text, &error);
+  if (!opened) return Reply::Error(400, error);
+  return Post([this, name, opened = std::move(*opened)](const sim::DialogModel* dialog) -> Outcome {
+    if (dialog != nullptr)
+      return Outcome::Refused(409, "the dialog \"" + dialog->caption + "\" is open: close it first");
+    std::string why;
+    bool replaced = false;
+    const bool made = app::OpenDesign(host_, opened, this, &why, &replaced);
+    if (!replaced) return Outcome::Refused(400, name + ": " + why);
+    ++edits_;
+    seed_ = opened.design.seed;
+    symbolSize_ = opened.design.symbolSize;
+    host_.random().Seed(seed_);
+    if (!made) {
+      Note(name + ": " + why);
+      return {Reply::Error(400, name + ": " + why), std::nullopt, nullptr, true};
+    }
+    Note("opened the design " + name + " (seed " + std::to_string(seed_) + ")");
+    return Outcome::Changed();
   });
 }
 

@@ -81,6 +81,12 @@ class WebSession : public sim::DialogDriver {
   // bytes quillane render writes, with the design it records.
   Reply Export(const std::string& format);
   Reply Upload(const std::string& fileName, const std::string& text);
+  // The design file of the document (app/outputs/design_file.h).
+  Reply SaveDesign();
+  // Makes the document the design of a design file or an export (its
+  // symbols, values and seed, the arrangement made again); 400 with the
+  // reason for a file that gives no design the session can make.
+  Reply OpenDesign(const std::string& fileName, const std::string& text);
   // Asks the session to end (Ctrl-C, or the page's Quit).
   void Quit();
   bool quitting() const { return quit_; }
@@ -138,6 +144,7 @@ class WebSession : public sim::DialogDriver {
   // Host thread only.
   bool busy_ = false;
   uint64_t seed_ = 0;
+  double symbolSize_ = 0;  // what the exports record: the option's, or the opened design's
   std::mt19937_64 seeds_{std::random_device{}()};
   uint64_t edits_ = 0;  // changes made to the document outside the plug-in
   uint64_t pictureVersion_ = 0;

@@ -9,14 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "app/session/design_plan.h"
 #include "sim/design.h"
 #include "sim/host.h"
 
 namespace app {
-
-// The name under which a design records the fill mode (as --set fill=MODE
-// takes it; --fill MODE is the same): the popup's entry text, trimmed.
-constexpr const char* kFillValueName = "fill";
 
 // The design of the host's current document: its stored parameter record
 // and symbols, and the seed. `decimals` is how many decimal places the

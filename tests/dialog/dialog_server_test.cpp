@@ -13,6 +13,7 @@
 #include "app/dialog/request_checks.h"
 #include "app/dialog/web_server.h"
 #include "app/dialog/web_session.h"
+#include "app/outputs/design_file.h"
 #include "app/outputs/design_record.h"
 #include "app/outputs/output_formats.h"
 
@@ -351,6 +352,125 @@ TEST_F(DialogServerTest, StateWithThePictureArrivesWhole) {
   EXPECT_EQ(result->body.find("<?xml", stateLength), stateLength) << result->body.substr(0, 400);
   EXPECT_NE(result->body.find("<svg", stateLength), std::string::npos);
   EXPECT_EQ(result->body.substr(result->body.size() - 7), "</svg>\n");
+}
+
+// Save design gives a file that makes the same document again in a session
+// that has moved on: opened, the export is the very same bytes, the seed
+// is the design's, and the arrangement is one step Undo takes back.
+TEST_F(DialogServerTest, AnOpenedDesignMakesTheSameDocument) {
+  ASSERT_EQ(client_->Post("/api/claim", Headers(), "", "text/plain")->status, 200);
+  ASSERT_EQ(Command(R"({"menu":"seed","seed":77})")->status, 200);
+  ASSERT_EQ(Command(R"({"menu":"filter"})")->status, 200);
+  ASSERT_EQ(Settled()["dialogs"].size(), 1u);
+  ASSERT_EQ(Command(R"({"action":"set","item":4,"value":13})")->status, 200);
+  ASSERT_EQ(Command(R"({"action":"click","item":1})")->status, 200);
+  ASSERT_EQ(Settled()["document"]["instances"], 13);
+  const auto svg = client_->Get("/api/export/svg", Headers());
+  const auto saved = client_->Get("/api/design", Headers());
+  ASSERT_EQ(saved->status, 200);
+  EXPECT_EQ(saved->get_header_value("Content-Disposition"), "attachment; filename=\"quillane-design.json\"");
+  const json file = json::parse(saved->body);
+  EXPECT_EQ(file["seed"], 77);
+  EXPECT_EQ(file["symbols"].size(), host_.document().symbols().size());
+  EXPECT_EQ(file["symbols"][0]["artwork"], host_.document().symbols()[0].artwork);
+
+  // Another seed, other values, more art on top.
+  ASSERT_EQ(Command(R"({"menu":"seed","seed":5})")->status, 200);
+  ASSERT_EQ(Command(R"({"menu":"filter"})")->status, 200);
+  ASSERT_EQ(Settled()["dialogs"].size(), 1u);
+  ASSERT_EQ(Command(R"({"action":"set","item":4,"value":3})")->status, 200);
+  ASSERT_EQ(Command(R"({"action":"click","item":1})")->status, 200);
+  ASSERT_EQ(Settled()["document"]["instances"], 16);
+
+  const auto opened = client_->Post("/api/design?name=mine.json", Headers(), saved->body, "application/json");
+  ASSERT_EQ(opened->status, 200) << opened->body;
+  // The document is the design's alone.
+  json state = Settled();
+  EXPECT_EQ(state["seed"], "77");
+  EXPECT_EQ(state["document"]["instances"], 13);
+  EXPECT_EQ(state["message"], "opened the design mine.json (seed 77)");
+  EXPECT_EQ(client_->Get("/api/export/svg", Headers())->body, svg->body);
+  // Apply again makes it from the values the dialog now keeps.
+  ASSERT_EQ(Command(R"({"menu":"undo"})")->status, 200);
+  EXPECT_EQ(Settled()["document"]["instances"], 0);
+  ASSERT_EQ(Command(R"({"menu":"apply-again"})")->status, 200);
+  EXPECT_EQ(Settled()["document"]["instances"], 13);
+}
+
+// What Open design refuses, and why; the document stays as it was.
+TEST_F(DialogServerTest, OpenDesignRefusesFilesThatGiveNoDesign) {
+  ASSERT_EQ(client_->Post("/api/claim", Headers(), "", "text/plain")->status, 200);
+  ASSERT_EQ(Command(R"({"menu":"filter"})")->status, 200);
+  ASSERT_EQ(Settled()["dialogs"].size(), 1u);
+  ASSERT_EQ(Command(R"({"action":"click","item":1})")->status, 200);
+  ASSERT_EQ(Settled()["document"]["instances"], 10);
+  const std::string design = client_->Get("/api/design", Headers())->body;
+  json noArtwork = json::parse(design);
+  noArtwork["symbols"][1].erase("artwork");
+  json badBounds = json::parse(design);
+  badBounds["symbols"][0]["bounds"] = {1, 2, 3};
+  json badValue = json::parse(design);
+  badValue["parameters"]["gap.x"] = "wide";
+  json unknownValue = json::parse(design);
+  unknownValue["parameters"]["colour"] = "red";
+  json otherSymbols = json::parse(design);
+  for (json& symbol : otherSymbols["symbols"]) symbol.erase("artwork");
+  otherSymbols["symbols"][0]["name"] = "leaf";
+  json badSelected = json::parse(design);
+  badSelected["selected"] = 99;
+
+  struct Bad {
+    const char* name;
+    std::string body;
+    const char* error;  // the start of the message
+  } const bad[] = {
+      {"empty.json", " \n", "empty.json: the file is empty"},
+      {"broken.json", design.substr(0, design.size() / 2), "broken.json: not a JSON document"},
+      {"list.json", "[1,2]", "list.json: a JSON array, not a design"},
+      {"other.json", R"({"name":"not a design"})", "other.json: it records no design"},
+      {"seed.json", R"({"seed":-1,"parameters":{}})", "seed.json: the design's seed is not a whole number"},
+      {"art.json", noArtwork.dump(), "art.json: the symbol \""},
+      {"bounds.json", badBounds.dump(), "bounds.json: the symbol \""},
+      {"value.json", badValue.dump(), "value.json: gap.x takes a number, not 'wide'"},
+      {"unknown.json", unknownValue.dump(), "unknown.json: "},
+      {"names.json", otherSymbols.dump(), "names.json: it was made with the symbols leaf, "},
+      {"selected.json", badSelected.dump(), "selected.json: \"selected\" is not the place of one of its symbols"},
+      {"picture.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>", "picture.svg: it records no design"},
+  };
+  for (const Bad& each : bad) {
+    SCOPED_TRACE(each.name);
+    const auto result =
+        client_->Post(("/api/design?name=" + std::string(each.name)).c_str(), Headers(), each.body, "text/plain");
+    ASSERT_EQ(result->status, 400) << result->body;
+    EXPECT_EQ(ErrorOf(result).rfind(each.error, 0), 0u) << ErrorOf(result);
+    EXPECT_EQ(Settled()["document"]["instances"], 10);
+  }
+  const std::string big(kMaxUploadBytes + 1, ' ');
+  EXPECT_EQ(client_->Post("/api/design?name=big.json", Headers(), big, "application/json")->status, 413);
+  // Not while the dialog is open.
+  ASSERT_EQ(Command(R"({"menu":"filter"})")->status, 200);
+  ASSERT_EQ(Settled()["dialogs"].size(), 1u);
+  const auto open = client_->Post("/api/design?name=d.json", Headers(), design, "application/json");
+  EXPECT_EQ(open->status, 409);
+  EXPECT_EQ(ErrorOf(open), "the dialog \"Quillane (11) Plug-in\" is open: close it first");
+}
+
+// An SVG export names its symbols: the session opens it when the document
+// has those symbols.
+TEST_F(DialogServerTest, AnSvgExportOpensWithTheDocumentsOwnSymbols) {
+  ASSERT_EQ(client_->Post("/api/claim", Headers(), "", "text/plain")->status, 200);
+  ASSERT_EQ(Command(R"({"menu":"seed","seed":9})")->status, 200);
+  ASSERT_EQ(Command(R"({"menu":"filter"})")->status, 200);
+  ASSERT_EQ(Settled()["dialogs"].size(), 1u);
+  ASSERT_EQ(Command(R"({"action":"click","item":1})")->status, 200);
+  Settled();
+  const std::string svg = client_->Get("/api/export/svg", Headers())->body;
+  ASSERT_EQ(Command(R"({"menu":"clear"})")->status, 200);
+  ASSERT_EQ(Command(R"({"menu":"seed","seed":10})")->status, 200);
+  const auto opened = client_->Post("/api/design?name=a.svg", Headers(), svg, "image/svg+xml");
+  ASSERT_EQ(opened->status, 200) << opened->body;
+  EXPECT_EQ(Settled()["seed"], "9");
+  EXPECT_EQ(client_->Get("/api/export/svg", Headers())->body, svg);
 }
 
 TEST_F(DialogServerTest, QuitEndsTheSession) {

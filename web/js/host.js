@@ -159,17 +159,38 @@ async function pagePng() {
 
 // Hands the document, written in a format of the host's, to the person as
 // a download named fileName: SVG and JSON are the bytes quillane render
-// writes for the design; PNG is the page's own drawing. PDF pages need the
-// installed command (the File menu says so).
+// writes for the design, "design" its design file; PNG is the page's own
+// drawing. PDF pages need the installed command (the File menu says so).
+// Null once the browser has it; otherwise the reason.
 export async function download(format, fileName) {
-  if (!program) return;
+  if (!program) return 'the session has not started';
   if (format === 'svg' || format === 'json') {
     const type = format === 'svg' ? 'image/svg+xml' : 'application/json';
     save(new Blob([program.exportBytes(format)], { type }), fileName);
+  } else if (format === 'design') {
+    save(new Blob([program.saveDesign()], { type: 'application/json' }), fileName);
   } else if (format === 'png') {
     const png = await pagePng();
-    if (png) save(png, fileName);
+    if (!png) return `${fileName}: the picture cannot be drawn as a PNG image`;
+    save(png, fileName);
   } else {
-    console.warn(`Export ${format}: needs the installed quillane command`);
+    return `Export ${format}: needs the installed quillane command`;
   }
+  return null;
+}
+
+// Makes the document the design of a file (a File): a design file as Save
+// design writes it. Null when it was opened; otherwise the reason.
+export async function openDesign(file) {
+  if (!program) return 'the session has not started';
+  let text;
+  try {
+    text = await file.text();
+  } catch (e) {
+    return `${file.name}: cannot be read (${e.message})`;
+  }
+  const reply = program.openDesign(file.name, text);
+  // A design whose arrangement failed still replaced the document.
+  changed();
+  return reply.error === undefined ? null : reply.error;
 }

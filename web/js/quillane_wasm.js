@@ -194,6 +194,18 @@ export async function loadQuillane(source, options = {}) {
       if (size < 0) throw new Error(`no export "${format}"`);
       return resultBytes();
     },
+    // The document's design file, as its bytes (a Uint8Array).
+    saveDesign() {
+      exports.quillane_save_design();
+      return resultBytes();
+    },
+    // Opens a design file (text) named name: the reply, as a command's.
+    openDesign(name, text) {
+      return withText(name, (nameAt, nameLength) => withText(text, (at, length) => {
+        exports.quillane_open_design(nameAt, nameLength, at, length);
+        return JSON.parse(result());
+      }));
+    },
     // The page's state, as the dialog server publishes it (without its
     // version): documents of more drawable art than canvasThreshold are
     // pictured as the compact list of their art.

@@ -124,13 +124,30 @@ export async function symbolImage(index) {
   return response.blob();
 }
 
+// Makes the document the design of a file (a File): a design file, or an
+// export that records its design. Null when it was opened; otherwise the
+// reason.
+export async function openDesign(file) {
+  let response;
+  try {
+    response = await request(`/api/design?name=${encodeURIComponent(file.name)}`, {
+      method: 'POST', headers: { 'Content-Type': 'application/octet-stream' }, body: file,
+    });
+  } catch (e) {
+    return `${file.name}: the session is not reachable`;
+  }
+  return response.ok ? null : readError(response);
+}
+
 // Hands the document, written in a format of the host's ("svg", "pdf",
-// ...), to the person as a download named fileName.
-export function download(format, fileName) {
+// ...) or as its design file ("design"), to the person as a download named
+// fileName. Null once the browser has it; otherwise the reason.
+export async function download(format, fileName) {
   const a = document.createElement('a');
-  a.href = link(`/api/export/${format}`);
+  a.href = link(format === 'design' ? '/api/design' : `/api/export/${format}`);
   a.download = fileName;
   document.body.appendChild(a);
   a.click();
   a.remove();
+  return null;
 }

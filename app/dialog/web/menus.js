@@ -32,6 +32,9 @@ document.addEventListener('click', (event) => {
   else commands[name]?.();
 });
 
+// Another module's command, for the entries with data-command="NAME".
+export function add(name, run) { commands[name] = run; }
+
 // Carries out a command as its menu entry does, unless the entry is greyed out.
 export function run(name) {
   const entry = document.querySelector(`.menu-items [data-command="${name}"]`);

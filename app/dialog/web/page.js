@@ -4,6 +4,7 @@
 //   host.js     talking to the host (every request goes through it)
 //   session.js  the claim on the session and the long poll of its state
 //   menus.js    the menus and the toolbar
+//   design_files.js  the exports, Save design and Open design
 //   dialogs.js  the plug-in's dialogs, the status line and the notice box
 //   view.js     the picture, zoomed and panned
 //   canvas.js   large documents drawn from the compact list of their art
@@ -11,6 +12,7 @@
 import * as host from './host.js?token={{TOKEN}}';
 import * as session from './session.js?token={{TOKEN}}';
 import * as menus from './menus.js?token={{TOKEN}}';
+import * as designFiles from './design_files.js?token={{TOKEN}}';
 import * as dialogs from './dialogs.js?token={{TOKEN}}';
 import * as view from './view.js?token={{TOKEN}}';
 
@@ -56,12 +58,14 @@ menus.init({
           'session ends.', 'Quit')) return false;
     return send({ menu: name, ...fields });
   },
-  exportAs: (format, fileName) => host.download(format, fileName),
+  exportAs: designFiles.exportAs,
   addSymbols: () => role('file-input').click(),
   fit: view.fit,
   zoomAt: view.zoomAt,
   report: (text) => dialogs.setStatus(text, true),
 });
+
+designFiles.init({ unsavedWork: () => unsavedWork(lastState) });
 
 // --- symbols: the File menu's files and files dropped on the picture ------
 
