@@ -249,6 +249,8 @@ bool DrawPng(const sim::Document& document, const PngOptions& options, const sim
   const size_t total = document.liveArtCount() * bands;
   size_t done = 0;
   std::unique_ptr<SymbolRasters> rasters;  // its rasters serve every band
+  std::vector<RowSpan> spans;              // each art's rows, in the order drawn
+  if (bands > 1) spans.reserve(document.liveArtCount());
   const Colour& fill = options.background;
   for (int top = 0; top < size.height; top += bandRows) {
     const int rows = std::min(bandRows, size.height - top);
@@ -270,10 +272,18 @@ bool DrawPng(const sim::Document& document, const PngOptions& options, const sim
     }
     if (rasters) rasters->SetBand(band, top);
     else rasters = std::make_unique<SymbolRasters>(drawings, band);
+    // The first band keeps the rows each art may paint (when more bands
+    // follow); the others place only the art that reaches their rows.
+    const bool first = top == 0;
+    size_t index = 0;
     document.ForEachArt([&](uint32_t, uint32_t, const sim::Art& art) {
       progress.Update(++done, total);
-      if (!sim::Drawable(art) || art.symbol >= toSymbol.size()) return;
-      rasters->Place(art.symbol, Then(Then(toSymbol[art.symbol], ArtMatrix(art)), toImage));
+      const size_t at = index++;
+      if (!first && !(spans[at].first < top + rows && spans[at].end > top)) return;
+      RowSpan span;
+      if (sim::Drawable(art) && art.symbol < toSymbol.size())
+        span = rasters->Place(art.symbol, Then(Then(toSymbol[art.symbol], ArtMatrix(art)), toImage));
+      if (first && bands > 1) spans.push_back(span);
     });
     rasters->Finish();
     cairo_surface_flush(band);

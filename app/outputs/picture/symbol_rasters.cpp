@@ -46,6 +46,14 @@ inline uint32_t Scale(uint32_t p, uint32_t a) {
   return rb | ag;
 }
 
+// The image rows from y0 to before y1 (whole numbers), kept within what an
+// int holds; every row when a bound is not a number.
+RowSpan Rows(double y0, double y1) {
+  constexpr double kFirst = -1, kEnd = 1 << 30;
+  if (std::isnan(y0) || std::isnan(y1)) return {int(kFirst), int(kEnd)};
+  return {static_cast<int>(std::clamp(y0, kFirst, kEnd)), static_cast<int>(std::clamp(y1, kFirst, kEnd))};
+}
+
 }  // namespace
 
 struct SymbolRasters::Raster {
@@ -152,8 +160,8 @@ const SymbolRasters::Raster* SymbolRasters::RasterFor(uint32_t symbol, const cai
   return rasters_.emplace(key, std::move(raster)).first->second.get();
 }
 
-void SymbolRasters::Place(uint32_t symbol, const cairo_matrix_t& toImage) {
-  if (symbol >= drawings_.size() || drawings_[symbol].empty() || !Invertible(toImage)) return;
+RowSpan SymbolRasters::Place(uint32_t symbol, const cairo_matrix_t& toImage) {
+  if (symbol >= drawings_.size() || drawings_[symbol].empty() || !Invertible(toImage)) return {};
   cairo_matrix_t linear = toImage;
   linear.x0 = linear.y0 = 0;
   cairo_matrix_t rasterMatrix;
@@ -165,7 +173,7 @@ void SymbolRasters::Place(uint32_t symbol, const cairo_matrix_t& toImage) {
   cairo_matrix_invert(&fromRaster);
   const cairo_matrix_t rasterToImage = Then(fromRaster, toImage);
   cairo_matrix_t imageToRaster = rasterToImage;
-  if (cairo_matrix_invert(&imageToRaster) != CAIRO_STATUS_SUCCESS) return;
+  if (cairo_matrix_invert(&imageToRaster) != CAIRO_STATUS_SUCCESS) return {};
   double xs[] = {0, double(raster->width), 0, double(raster->width)};
   double ys[] = {0, 0, double(raster->height), double(raster->height)};
   double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
@@ -174,10 +182,12 @@ void SymbolRasters::Place(uint32_t symbol, const cairo_matrix_t& toImage) {
     x0 = std::min(x0, xs[i]), x1 = std::max(x1, xs[i]);
     y0 = std::min(y0, ys[i]), y1 = std::max(y1, ys[i]);
   }
-  x0 = std::max(0.0, std::floor(x0)), y0 = std::max(double(top_), std::floor(y0));
-  x1 = std::min(double(width_), std::ceil(x1)), y1 = std::min(double(bottom_), std::ceil(y1));
-  if (!(x0 < x1 && y0 < y1)) return;
-  Composite(*raster, imageToRaster, int(x0), int(y0), int(x1), int(y1));
+  x0 = std::max(0.0, std::floor(x0)), x1 = std::min(double(width_), std::ceil(x1));
+  if (!(x0 < x1)) return {};
+  const RowSpan rows = Rows(std::floor(y0), std::ceil(y1));
+  y0 = std::max(double(top_), std::floor(y0)), y1 = std::min(double(bottom_), std::ceil(y1));
+  if (y0 < y1) Composite(*raster, imageToRaster, int(x0), int(y0), int(x1), int(y1));
+  return rows;
 }
 
 namespace {
@@ -253,7 +263,7 @@ void SymbolRasters::Composite(const Raster& raster, const cairo_matrix_t& m, int
   }
 }
 
-void SymbolRasters::DrawAsVector(uint32_t symbol, const cairo_matrix_t& toImage) {
+RowSpan SymbolRasters::DrawAsVector(uint32_t symbol, const cairo_matrix_t& toImage) {
   const SymbolDrawing& drawing = drawings_[symbol];
   double xs[] = {drawing.inkX, drawing.inkX + drawing.inkWidth, drawing.inkX, drawing.inkX + drawing.inkWidth};
   double ys[] = {drawing.inkY, drawing.inkY, drawing.inkY + drawing.inkHeight, drawing.inkY + drawing.inkHeight};
@@ -263,9 +273,11 @@ void SymbolRasters::DrawAsVector(uint32_t symbol, const cairo_matrix_t& toImage)
     x0 = std::min(x0, xs[i]), x1 = std::max(x1, xs[i]);
     y0 = std::min(y0, ys[i]), y1 = std::max(y1, ys[i]);
   }
-  x0 = std::max(0.0, std::floor(x0) - 1), y0 = std::max(double(top_), std::floor(y0) - 1);
-  x1 = std::min(double(width_), std::ceil(x1) + 1), y1 = std::min(double(bottom_), std::ceil(y1) + 1);
-  if (!(x0 < x1 && y0 < y1)) return;
+  x0 = std::max(0.0, std::floor(x0) - 1), x1 = std::min(double(width_), std::ceil(x1) + 1);
+  if (!(x0 < x1)) return {};
+  const RowSpan rows = Rows(std::floor(y0) - 1, std::ceil(y1) + 1);
+  y0 = std::max(double(top_), std::floor(y0) - 1), y1 = std::min(double(bottom_), std::ceil(y1) + 1);
+  if (!(y0 < y1)) return rows;
   if (cairo_ == nullptr) cairo_ = cairo_create(image_);
   if (dirty_) cairo_surface_mark_dirty(image_);
   dirty_ = false;
@@ -277,6 +289,7 @@ void SymbolRasters::DrawAsVector(uint32_t symbol, const cairo_matrix_t& toImage)
   cairo_paint(cairo_);
   cairo_restore(cairo_);
   cairo_surface_flush(image_);
+  return rows;
 }
 
 }  // namespace app::picture

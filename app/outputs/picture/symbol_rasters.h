@@ -24,6 +24,11 @@ namespace app::picture {
 // The widest or tallest raster kept; larger drawings are drawn as vectors.
 constexpr int kLargestRaster = 512;
 
+// Rows of the image: from first to before end (none when first >= end).
+struct RowSpan {
+  int first = 0, end = 0;
+};
+
 class SymbolRasters {
  public:
   // The image is an ARGB32 cairo image surface (premultiplied).
@@ -38,8 +43,10 @@ class SymbolRasters {
 
   // Paints symbol's drawing over the image (the rows of the band), each
   // point of the drawing taken to the image by toImage. Nothing for a
-  // matrix without an inverse.
-  void Place(uint32_t symbol, const cairo_matrix_t& toImage);
+  // matrix without an inverse. Gives the rows of the whole image the
+  // drawing may paint, in this band or others, the same for any band: an
+  // art outside a band's rows paints nothing there.
+  RowSpan Place(uint32_t symbol, const cairo_matrix_t& toImage);
   // Hands the image back to cairo (after direct writes to its pixels).
   void Finish();
 
@@ -51,7 +58,7 @@ class SymbolRasters {
   using Key = std::tuple<uint32_t, int, int, int>;  // symbol, stretch steps along both axes, axis angle step
 
   const Raster* RasterFor(uint32_t symbol, const cairo_matrix_t& linear, cairo_matrix_t* rasterMatrix);
-  void DrawAsVector(uint32_t symbol, const cairo_matrix_t& toImage);
+  RowSpan DrawAsVector(uint32_t symbol, const cairo_matrix_t& toImage);
   void Composite(const Raster& raster, const cairo_matrix_t& imageToRaster, int x0, int y0, int x1, int y1);
 
   const SymbolDrawings& drawings_;
