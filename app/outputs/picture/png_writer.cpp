@@ -10,6 +10,7 @@
 #include <future>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -248,50 +249,79 @@ bool DrawPng(const sim::Document& document, const PngOptions& options, const sim
   const size_t bands = static_cast<size_t>((size.height + bandRows - 1) / bandRows);
   const size_t total = document.liveArtCount() * bands;
   size_t done = 0;
-  std::unique_ptr<SymbolRasters> rasters;  // its rasters serve every band
-  std::vector<RowSpan> spans;              // each art's rows, in the order drawn
+  // Each band is drawn in parts of its rows, each part on a thread with
+  // rasters of its own (they serve every band).
+  const int parts = std::thread::hardware_concurrency() > 1 ? 2 : 1;
+  std::mutex drawingLock;
+  std::unique_ptr<SymbolRasters> rasters[2];
+  std::vector<RowSpan> spans;  // each art's rows, in the order drawn
   if (bands > 1) spans.reserve(document.liveArtCount());
   const Colour& fill = options.background;
   for (int top = 0; top < size.height; top += bandRows) {
     const int rows = std::min(bandRows, size.height - top);
-    cairo_surface_t* band = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, rows);
-    if (cairo_surface_status(band) != CAIRO_STATUS_SUCCESS) {
-      *error = "cannot make an image of " + std::to_string(size.width) + " x " + std::to_string(size.height) +
-               " pixels: " + cairo_status_to_string(cairo_surface_status(band));
-      cairo_surface_destroy(band);
-      return false;
+    const int bandParts = std::min(parts, rows);
+    int partTop[3];
+    cairo_surface_t* surfaces[2] = {nullptr, nullptr};
+    const auto destroy = [&] {
+      for (cairo_surface_t* surface : surfaces)
+        if (surface) cairo_surface_destroy(surface);
+    };
+    for (int p = 0; p <= bandParts; ++p) partTop[p] = top + rows * p / bandParts;
+    for (int p = 0; p < bandParts; ++p) {
+      surfaces[p] = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, partTop[p + 1] - partTop[p]);
+      if (cairo_surface_status(surfaces[p]) != CAIRO_STATUS_SUCCESS) {
+        *error = "cannot make an image of " + std::to_string(size.width) + " x " + std::to_string(size.height) +
+                 " pixels: " + cairo_status_to_string(cairo_surface_status(surfaces[p]));
+        destroy();
+        return false;
+      }
+      // The part's pixels are the image's rows from its top on: cairo draws
+      // in the image's coordinates.
+      cairo_surface_set_device_offset(surfaces[p], 0, -partTop[p]);
+      if (fill.alpha > 0) {
+        cairo_t* cairo = cairo_create(surfaces[p]);
+        cairo_set_source_rgba(cairo, fill.red, fill.green, fill.blue, fill.alpha);
+        cairo_paint(cairo);
+        cairo_destroy(cairo);
+      }
+      if (!rasters[p]) rasters[p] = std::make_unique<SymbolRasters>(drawings, surfaces[p], &drawingLock);
+      rasters[p]->SetBand(surfaces[p], partTop[p]);
     }
-    // The band's pixels are the image's rows from top on: cairo draws in
-    // the image's coordinates.
-    cairo_surface_set_device_offset(band, 0, -top);
-    if (fill.alpha > 0) {
-      cairo_t* cairo = cairo_create(band);
-      cairo_set_source_rgba(cairo, fill.red, fill.green, fill.blue, fill.alpha);
-      cairo_paint(cairo);
-      cairo_destroy(cairo);
-    }
-    if (rasters) rasters->SetBand(band, top);
-    else rasters = std::make_unique<SymbolRasters>(drawings, band);
-    // The first band keeps the rows each art may paint (when more bands
-    // follow); the others place only the art that reaches their rows.
+    // In the first band, the first part keeps the rows each art may paint
+    // (when more bands follow); later, each part places only the art that
+    // reaches its rows. The first part shows the progress.
     const bool first = top == 0;
-    size_t index = 0;
-    document.ForEachArt([&](uint32_t, uint32_t, const sim::Art& art) {
-      progress.Update(++done, total);
-      const size_t at = index++;
-      if (!first && !(spans[at].first < top + rows && spans[at].end > top)) return;
-      RowSpan span;
-      if (sim::Drawable(art) && art.symbol < toSymbol.size())
-        span = rasters->Place(art.symbol, Then(Then(toSymbol[art.symbol], ArtMatrix(art)), toImage));
-      if (first && bands > 1) spans.push_back(span);
-    });
-    rasters->Finish();
-    cairo_surface_flush(band);
-    const bool encoded = encoder.Rows(band, error);
-    cairo_surface_destroy(band);
+    const auto draw = [&](int p) {
+      SymbolRasters& placer = *rasters[p];
+      const int from = partTop[p], to = partTop[p + 1];
+      size_t index = 0;
+      document.ForEachArt([&](uint32_t, uint32_t, const sim::Art& art) {
+        if (p == 0) progress.Update(++done, total);
+        const size_t at = index++;
+        if (!first && !(spans[at].first < to && spans[at].end > from)) return;
+        RowSpan span;
+        if (sim::Drawable(art) && art.symbol < toSymbol.size())
+          span = placer.Place(art.symbol, Then(Then(toSymbol[art.symbol], ArtMatrix(art)), toImage));
+        if (first && p == 0 && bands > 1) spans.push_back(span);
+      });
+      placer.Finish();
+      cairo_surface_flush(surfaces[p]);
+    };
+    if (bandParts > 1) {
+      // While this thread draws the first part, which keeps the spans, the
+      // other reads none (the first band places every art).
+      auto second = std::async(std::launch::async | std::launch::deferred, draw, 1);
+      draw(0);
+      second.get();
+    } else {
+      draw(0);
+    }
+    bool encoded = true;
+    for (int p = 0; p < bandParts && encoded; ++p) encoded = encoder.Rows(surfaces[p], error);
+    destroy();
     if (!encoded) return false;
   }
-  rasters.reset();
+  for (auto& placer : rasters) placer.reset();
   progress.Finish();
   return encoder.End(error);
 }

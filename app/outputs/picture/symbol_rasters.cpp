@@ -10,7 +10,8 @@ namespace app::picture {
 
 namespace {
 
-// Rasters kept at once; past this the cache starts again.
+// Rasters kept at once (half of it each where several share the drawings);
+// past this the cache starts again.
 constexpr size_t kRasterBudget = size_t{256} << 20;
 // Stretches are rounded up to steps of 2^(1/kStretchSteps).
 constexpr int kStretchSteps = 4;
@@ -65,8 +66,9 @@ struct SymbolRasters::Raster {
   }
 };
 
-SymbolRasters::SymbolRasters(const SymbolDrawings& drawings, cairo_surface_t* image)
+SymbolRasters::SymbolRasters(const SymbolDrawings& drawings, cairo_surface_t* image, std::mutex* drawingLock)
     : drawings_(drawings),
+      drawingLock_(drawingLock),
       image_(image),
       pixels_(reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image))),
       width_(cairo_image_surface_get_width(image)),
@@ -139,7 +141,7 @@ const SymbolRasters::Raster* SymbolRasters::RasterFor(uint32_t symbol, const cai
 
   auto found = rasters_.find(key);
   if (found != rasters_.end()) return found->second.get();
-  if (rasterBytes_ > kRasterBudget) {
+  if (rasterBytes_ > (drawingLock_ ? kRasterBudget / 2 : kRasterBudget)) {
     rasters_.clear();
     rasterBytes_ = 0;
   }
@@ -149,9 +151,12 @@ const SymbolRasters::Raster* SymbolRasters::RasterFor(uint32_t symbol, const cai
   raster->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, raster->width, raster->height);
   cairo_t* cairo = cairo_create(raster->surface);
   cairo_set_matrix(cairo, rasterMatrix);
-  cairo_set_source(cairo, drawing.pattern);
-  cairo_paint(cairo);
-  cairo_destroy(cairo);
+  {
+    const auto hold = LockDrawings();
+    cairo_set_source(cairo, drawing.pattern);
+    cairo_paint(cairo);
+    cairo_destroy(cairo);
+  }
   cairo_surface_flush(raster->surface);
   raster->pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(raster->surface));
   raster->stride = cairo_image_surface_get_stride(raster->surface) / 4;
@@ -285,9 +290,12 @@ RowSpan SymbolRasters::DrawAsVector(uint32_t symbol, const cairo_matrix_t& toIma
   cairo_rectangle(cairo_, x0, y0, x1 - x0, y1 - y0);
   cairo_clip(cairo_);
   cairo_set_matrix(cairo_, &toImage);
-  cairo_set_source(cairo_, drawing.pattern);
-  cairo_paint(cairo_);
-  cairo_restore(cairo_);
+  {
+    const auto hold = LockDrawings();
+    cairo_set_source(cairo_, drawing.pattern);
+    cairo_paint(cairo_);
+    cairo_restore(cairo_);  // lets go of the drawing
+  }
   cairo_surface_flush(image_);
   return rows;
 }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <tuple>
 
 #include "app/outputs/picture/symbol_drawings.h"
@@ -31,8 +32,11 @@ struct RowSpan {
 
 class SymbolRasters {
  public:
-  // The image is an ARGB32 cairo image surface (premultiplied).
-  SymbolRasters(const SymbolDrawings& drawings, cairo_surface_t* image);
+  // The image is an ARGB32 cairo image surface (premultiplied). Several
+  // SymbolRasters may paint the same drawings on threads of their own, each
+  // into its own image, given one drawingLock: cairo replays a drawing
+  // (making a raster, or drawing it as vectors) under it.
+  SymbolRasters(const SymbolDrawings& drawings, cairo_surface_t* image, std::mutex* drawingLock = nullptr);
   // Paints from now on into band, which holds the rows from top on of an
   // image of the same width (its device offset is (0, -top), so that cairo
   // draws in the image's coordinates too). The rasters made are kept.
@@ -61,7 +65,12 @@ class SymbolRasters {
   RowSpan DrawAsVector(uint32_t symbol, const cairo_matrix_t& toImage);
   void Composite(const Raster& raster, const cairo_matrix_t& imageToRaster, int x0, int y0, int x1, int y1);
 
+  std::unique_lock<std::mutex> LockDrawings() const {
+    return drawingLock_ ? std::unique_lock<std::mutex>(*drawingLock_) : std::unique_lock<std::mutex>();
+  }
+
   const SymbolDrawings& drawings_;
+  std::mutex* drawingLock_;
   cairo_surface_t* image_;
   cairo_t* cairo_ = nullptr;  // for drawings drawn as vectors
   bool dirty_ = false;        // pixels written directly since cairo last drew
