@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <librsvg/rsvg.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <cstdio>
@@ -272,6 +273,48 @@ TEST(PicturePng, BandsGiveTheBytesOfTheWholeImage) {
       EXPECT_TRUE(banded == whole) << "the banded image differs";
     }
   }
+}
+
+// The rows are deflated in pieces on several threads: the file's IDAT
+// chunks, each with its own check, hold one zlib stream that inflates whole
+// (zlib checks its sum of all the rows) into every row, each led by its
+// filter byte.
+TEST(PicturePng, PiecesMakeOneStreamOfEveryRow) {
+  sim::Document document;
+  FillArrangement(document);
+  app::picture::PngOptions options;
+  options.width = 2000;
+  const std::string png = Png(document, options);
+  const Image image = DecodePng(png);
+  const size_t rowBytes = static_cast<size_t>(image.width()) * 4 + 1;
+  std::string stream;
+  int idats = 0;
+  for (size_t at = 8; at + 12 <= png.size();) {
+    const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(png[i])); };
+    const uint32_t length = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+    ASSERT_LE(at + 12 + length, png.size());
+    const uint32_t check = byte(at + 8 + length) << 24 | byte(at + 9 + length) << 16 |
+                           byte(at + 10 + length) << 8 | byte(at + 11 + length);
+    EXPECT_EQ(check, crc32_z(0, reinterpret_cast<const Bytef*>(png.data() + at + 4), length + 4));
+    if (png.compare(at + 4, 4, "IDAT") == 0) {
+      stream.append(png, at + 8, length);
+      ++idats;
+    }
+    at += 12 + length;
+  }
+  EXPECT_GT(idats, 2);
+  std::string rows(rowBytes * static_cast<size_t>(image.height()) + 1, '\x7f');
+  z_stream z{};
+  ASSERT_EQ(inflateInit(&z), Z_OK);
+  z.next_in = reinterpret_cast<Bytef*>(stream.data());
+  z.avail_in = static_cast<uInt>(stream.size());
+  z.next_out = reinterpret_cast<Bytef*>(rows.data());
+  z.avail_out = static_cast<uInt>(rows.size());
+  EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
+  EXPECT_EQ(z.total_out, rows.size() - 1);
+  EXPECT_EQ(z.avail_in, 0u);
+  inflateEnd(&z);
+  for (size_t at = 0; at + 1 < rows.size(); at += rowBytes) ASSERT_LE(static_cast<uint8_t>(rows[at]), 4) << at;
 }
 
 TEST(PicturePng, OneRasterServesEveryTurnAndPlace) {

@@ -10,7 +10,8 @@ namespace app::picture {
 
 namespace {
 
-// Rasters kept at once; past this the cache starts again.
+// Rasters kept at once (half of it each where several share the drawings);
+// past this the cache starts again.
 constexpr size_t kRasterBudget = size_t{256} << 20;
 // Stretches are rounded up to steps of 2^(1/kStretchSteps).
 constexpr int kStretchSteps = 4;
@@ -46,6 +47,14 @@ inline uint32_t Scale(uint32_t p, uint32_t a) {
   return rb | ag;
 }
 
+// The image rows from y0 to before y1 (whole numbers), kept within what an
+// int holds; every row when a bound is not a number.
+RowSpan Rows(double y0, double y1) {
+  constexpr double kFirst = -1, kEnd = 1 << 30;
+  if (std::isnan(y0) || std::isnan(y1)) return {int(kFirst), int(kEnd)};
+  return {static_cast<int>(std::clamp(y0, kFirst, kEnd)), static_cast<int>(std::clamp(y1, kFirst, kEnd))};
+}
+
 }  // namespace
 
 struct SymbolRasters::Raster {
@@ -57,8 +66,9 @@ struct SymbolRasters::Raster {
   }
 };
 
-SymbolRasters::SymbolRasters(const SymbolDrawings& drawings, cairo_surface_t* image)
+SymbolRasters::SymbolRasters(const SymbolDrawings& drawings, cairo_surface_t* image, std::mutex* drawingLock)
     : drawings_(drawings),
+      drawingLock_(drawingLock),
       image_(image),
       pixels_(reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image))),
       width_(cairo_image_surface_get_width(image)),
@@ -131,7 +141,7 @@ const SymbolRasters::Raster* SymbolRasters::RasterFor(uint32_t symbol, const cai
 
   auto found = rasters_.find(key);
   if (found != rasters_.end()) return found->second.get();
-  if (rasterBytes_ > kRasterBudget) {
+  if (rasterBytes_ > (drawingLock_ ? kRasterBudget / 2 : kRasterBudget)) {
     rasters_.clear();
     rasterBytes_ = 0;
   }
@@ -141,9 +151,12 @@ const SymbolRasters::Raster* SymbolRasters::RasterFor(uint32_t symbol, const cai
   raster->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, raster->width, raster->height);
   cairo_t* cairo = cairo_create(raster->surface);
   cairo_set_matrix(cairo, rasterMatrix);
-  cairo_set_source(cairo, drawing.pattern);
-  cairo_paint(cairo);
-  cairo_destroy(cairo);
+  {
+    const auto hold = LockDrawings();
+    cairo_set_source(cairo, drawing.pattern);
+    cairo_paint(cairo);
+    cairo_destroy(cairo);
+  }
   cairo_surface_flush(raster->surface);
   raster->pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(raster->surface));
   raster->stride = cairo_image_surface_get_stride(raster->surface) / 4;
@@ -152,8 +165,8 @@ const SymbolRasters::Raster* SymbolRasters::RasterFor(uint32_t symbol, const cai
   return rasters_.emplace(key, std::move(raster)).first->second.get();
 }
 
-void SymbolRasters::Place(uint32_t symbol, const cairo_matrix_t& toImage) {
-  if (symbol >= drawings_.size() || drawings_[symbol].empty() || !Invertible(toImage)) return;
+RowSpan SymbolRasters::Place(uint32_t symbol, const cairo_matrix_t& toImage) {
+  if (symbol >= drawings_.size() || drawings_[symbol].empty() || !Invertible(toImage)) return {};
   cairo_matrix_t linear = toImage;
   linear.x0 = linear.y0 = 0;
   cairo_matrix_t rasterMatrix;
@@ -165,7 +178,7 @@ void SymbolRasters::Place(uint32_t symbol, const cairo_matrix_t& toImage) {
   cairo_matrix_invert(&fromRaster);
   const cairo_matrix_t rasterToImage = Then(fromRaster, toImage);
   cairo_matrix_t imageToRaster = rasterToImage;
-  if (cairo_matrix_invert(&imageToRaster) != CAIRO_STATUS_SUCCESS) return;
+  if (cairo_matrix_invert(&imageToRaster) != CAIRO_STATUS_SUCCESS) return {};
   double xs[] = {0, double(raster->width), 0, double(raster->width)};
   double ys[] = {0, 0, double(raster->height), double(raster->height)};
   double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
@@ -174,10 +187,12 @@ void SymbolRasters::Place(uint32_t symbol, const cairo_matrix_t& toImage) {
     x0 = std::min(x0, xs[i]), x1 = std::max(x1, xs[i]);
     y0 = std::min(y0, ys[i]), y1 = std::max(y1, ys[i]);
   }
-  x0 = std::max(0.0, std::floor(x0)), y0 = std::max(double(top_), std::floor(y0));
-  x1 = std::min(double(width_), std::ceil(x1)), y1 = std::min(double(bottom_), std::ceil(y1));
-  if (!(x0 < x1 && y0 < y1)) return;
-  Composite(*raster, imageToRaster, int(x0), int(y0), int(x1), int(y1));
+  x0 = std::max(0.0, std::floor(x0)), x1 = std::min(double(width_), std::ceil(x1));
+  if (!(x0 < x1)) return {};
+  const RowSpan rows = Rows(std::floor(y0), std::ceil(y1));
+  y0 = std::max(double(top_), std::floor(y0)), y1 = std::min(double(bottom_), std::ceil(y1));
+  if (y0 < y1) Composite(*raster, imageToRaster, int(x0), int(y0), int(x1), int(y1));
+  return rows;
 }
 
 namespace {
@@ -253,7 +268,7 @@ void SymbolRasters::Composite(const Raster& raster, const cairo_matrix_t& m, int
   }
 }
 
-void SymbolRasters::DrawAsVector(uint32_t symbol, const cairo_matrix_t& toImage) {
+RowSpan SymbolRasters::DrawAsVector(uint32_t symbol, const cairo_matrix_t& toImage) {
   const SymbolDrawing& drawing = drawings_[symbol];
   double xs[] = {drawing.inkX, drawing.inkX + drawing.inkWidth, drawing.inkX, drawing.inkX + drawing.inkWidth};
   double ys[] = {drawing.inkY, drawing.inkY, drawing.inkY + drawing.inkHeight, drawing.inkY + drawing.inkHeight};
@@ -263,9 +278,11 @@ void SymbolRasters::DrawAsVector(uint32_t symbol, const cairo_matrix_t& toImage)
     x0 = std::min(x0, xs[i]), x1 = std::max(x1, xs[i]);
     y0 = std::min(y0, ys[i]), y1 = std::max(y1, ys[i]);
   }
-  x0 = std::max(0.0, std::floor(x0) - 1), y0 = std::max(double(top_), std::floor(y0) - 1);
-  x1 = std::min(double(width_), std::ceil(x1) + 1), y1 = std::min(double(bottom_), std::ceil(y1) + 1);
-  if (!(x0 < x1 && y0 < y1)) return;
+  x0 = std::max(0.0, std::floor(x0) - 1), x1 = std::min(double(width_), std::ceil(x1) + 1);
+  if (!(x0 < x1)) return {};
+  const RowSpan rows = Rows(std::floor(y0) - 1, std::ceil(y1) + 1);
+  y0 = std::max(double(top_), std::floor(y0) - 1), y1 = std::min(double(bottom_), std::ceil(y1) + 1);
+  if (!(y0 < y1)) return rows;
   if (cairo_ == nullptr) cairo_ = cairo_create(image_);
   if (dirty_) cairo_surface_mark_dirty(image_);
   dirty_ = false;
@@ -273,10 +290,14 @@ void SymbolRasters::DrawAsVector(uint32_t symbol, const cairo_matrix_t& toImage)
   cairo_rectangle(cairo_, x0, y0, x1 - x0, y1 - y0);
   cairo_clip(cairo_);
   cairo_set_matrix(cairo_, &toImage);
-  cairo_set_source(cairo_, drawing.pattern);
-  cairo_paint(cairo_);
-  cairo_restore(cairo_);
+  {
+    const auto hold = LockDrawings();
+    cairo_set_source(cairo_, drawing.pattern);
+    cairo_paint(cairo_);
+    cairo_restore(cairo_);  // lets go of the drawing
+  }
   cairo_surface_flush(image_);
+  return rows;
 }
 
 }  // namespace app::picture

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <tuple>
 
 #include "app/outputs/picture/symbol_drawings.h"
@@ -24,10 +25,18 @@ namespace app::picture {
 // The widest or tallest raster kept; larger drawings are drawn as vectors.
 constexpr int kLargestRaster = 512;
 
+// Rows of the image: from first to before end (none when first >= end).
+struct RowSpan {
+  int first = 0, end = 0;
+};
+
 class SymbolRasters {
  public:
-  // The image is an ARGB32 cairo image surface (premultiplied).
-  SymbolRasters(const SymbolDrawings& drawings, cairo_surface_t* image);
+  // The image is an ARGB32 cairo image surface (premultiplied). Several
+  // SymbolRasters may paint the same drawings on threads of their own, each
+  // into its own image, given one drawingLock: cairo replays a drawing
+  // (making a raster, or drawing it as vectors) under it.
+  SymbolRasters(const SymbolDrawings& drawings, cairo_surface_t* image, std::mutex* drawingLock = nullptr);
   // Paints from now on into band, which holds the rows from top on of an
   // image of the same width (its device offset is (0, -top), so that cairo
   // draws in the image's coordinates too). The rasters made are kept.
@@ -38,8 +47,10 @@ class SymbolRasters {
 
   // Paints symbol's drawing over the image (the rows of the band), each
   // point of the drawing taken to the image by toImage. Nothing for a
-  // matrix without an inverse.
-  void Place(uint32_t symbol, const cairo_matrix_t& toImage);
+  // matrix without an inverse. Gives the rows of the whole image the
+  // drawing may paint, in this band or others, the same for any band: an
+  // art outside a band's rows paints nothing there.
+  RowSpan Place(uint32_t symbol, const cairo_matrix_t& toImage);
   // Hands the image back to cairo (after direct writes to its pixels).
   void Finish();
 
@@ -51,10 +62,15 @@ class SymbolRasters {
   using Key = std::tuple<uint32_t, int, int, int>;  // symbol, stretch steps along both axes, axis angle step
 
   const Raster* RasterFor(uint32_t symbol, const cairo_matrix_t& linear, cairo_matrix_t* rasterMatrix);
-  void DrawAsVector(uint32_t symbol, const cairo_matrix_t& toImage);
+  RowSpan DrawAsVector(uint32_t symbol, const cairo_matrix_t& toImage);
   void Composite(const Raster& raster, const cairo_matrix_t& imageToRaster, int x0, int y0, int x1, int y1);
 
+  std::unique_lock<std::mutex> LockDrawings() const {
+    return drawingLock_ ? std::unique_lock<std::mutex>(*drawingLock_) : std::unique_lock<std::mutex>();
+  }
+
   const SymbolDrawings& drawings_;
+  std::mutex* drawingLock_;
   cairo_surface_t* image_;
   cairo_t* cairo_ = nullptr;  // for drawings drawn as vectors
   bool dirty_ = false;        // pixels written directly since cairo last drew
