@@ -212,6 +212,7 @@ std::string PageSession::StateJson(uint64_t canvasThreshold) {
     if (document.liveArtCount() > canvasThreshold) {
       pictureKind_ = "canvas";
       picture_ = app::dialog::CompactArt(document, frame_, &pictureCount_);
+      centred_ = app::dialog::CentredBounds(document);
     } else {
       pictureKind_ = "svg";
       std::ostringstream svg;
@@ -261,6 +262,11 @@ std::string PageSession::StateJson(uint64_t canvasThreshold) {
                   {"size", {size_[0], size_[1]}}}},
                 {"finished", false}};
   return app::dialog::JsonText(state);
+}
+
+std::optional<std::string> PageSession::ViewArt(const app::dialog::ArtView& view) const {
+  if (pictureKind_ != "canvas" || !app::dialog::ArtViewProblem(view).empty()) return std::nullopt;
+  return app::dialog::ViewArt(picture_, centred_, view);
 }
 
 std::optional<std::string> PageSession::SymbolImage(int64_t index) {

@@ -9,6 +9,9 @@
 //   GET  /api/state?since=V&picture=P  the state once newer than version V (long polling),
 //                                  followed by the picture when the page holds another than P
 //   GET  /api/picture              the document's picture (SVG, or the compact art list)
+//   GET  /api/view?left=X&top=Y&scale=S&width=W&height=H
+//                                  the art of a canvas picture as a view shows it: W x H
+//                                  pixels, S per point, from the page point (X, Y) down
 //   GET  /api/symbol/N             symbol N as an SVG image
 //   POST /api/command              a user action or a menu command (JSON)
 //   POST /api/symbols?name=F.svg   adds an SVG file as a symbol (the body is the file)
