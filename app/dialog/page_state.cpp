@@ -89,12 +89,9 @@ void PutHelp(json& out, int32_t itemId, int32_t page) {
   }
 }
 
-void PutFloat(std::string& out, float value) {
-  static_assert(std::endian::native == std::endian::little, "the compact list is little-endian");
-  char bytes[4];
-  std::memcpy(bytes, &value, 4);
-  out.append(bytes, 4);
-}
+// The compact list and the view's art are the machine's floats and
+// integers as they are.
+static_assert(std::endian::native == std::endian::little, "the compact list is little-endian");
 
 }  // namespace
 
@@ -201,10 +198,12 @@ std::string CompactArt(const sim::Document& document, double frame[4], size_t* c
   const std::vector<sim::Bounds> local = CentredBounds(document);
   double left = std::numeric_limits<double>::infinity(), bottom = left;
   double right = -left, top = -left;
-  std::string out;
-  out.reserve(document.liveArtCount() * 28);
+  // Written in place: every live art has room, the art left out gives
+  // its room back at the end.
+  std::string out(document.liveArtCount() * 28, '\0');
   size_t records = 0;
   document.ForEachArt([&](uint32_t, uint32_t, const sim::Art& art) {
+    if (records * 28 == out.size()) out.resize(out.size() + 28 * 1024);
     const RealMatrix& m = art.matrix;
     if (!(std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
           std::isfinite(m.tx) && std::isfinite(m.ty)))
@@ -218,10 +217,11 @@ std::string CompactArt(const sim::Document& document, double frame[4], size_t* c
         bottom = std::min(bottom, py);
         top = std::max(top, py);
       }
-    PutFloat(out, static_cast<float>(art.symbol));
-    for (const float v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) PutFloat(out, v);
+    const float record[7] = {static_cast<float>(art.symbol), m.a, m.b, m.c, m.d, m.tx, m.ty};
+    std::memcpy(out.data() + records * 28, record, 28);
     ++records;
   });
+  out.resize(records * 28);
   if (records == 0) left = bottom = right = top = 0;
   frame[0] = left;
   frame[1] = bottom;

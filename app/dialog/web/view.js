@@ -154,43 +154,45 @@ async function drawView() {
   }
   asking = (async () => {
     let drawn;
-    do {
-      askAgain = false;
-      const shown = picture;
-      const ratio = window.devicePixelRatio || 1;
-      const box = viewElement.getBoundingClientRect();
-      const width = Math.max(1, Math.round(box.width * ratio)), height = Math.max(1, Math.round(box.height * ratio));
-      // The page point at the canvas's top-left pixel, and pixels per point.
-      const [left, , , top] = shown.frame;
-      const made = { left: left - view.x / view.scale, top: top + view.y / view.scale, scale: view.scale * ratio };
-      const at = { ...view };
-      const bytes = await host.viewArt(made, width, height);
-      if (picture !== shown) {
-        // Another picture came meanwhile: its art is asked for.
-        askAgain = true;
-        drawn = false;
-        continue;
-      }
-      if (!bytes) {
-        drawn = false;
-        continue;
-      }
-      const art = readViewArt(bytes, made);
-      drawn = await drawArt(canvas, { ...shown, ...art }, at, viewElement);
-      if (drawn) {
-        window.quillaneViews.push({ scale: made.scale, width, height, records: art.data.length / 7,
-          dots: art.dots ? art.dots.count : 0 });
-        // The view moved while this one was drawn: the drawing follows it.
-        placeImage();
-      }
-    } while (askAgain && picture?.kind === 'canvas');
+    try {
+      do {
+        askAgain = false;
+        const shown = picture;
+        const ratio = window.devicePixelRatio || 1;
+        const box = viewElement.getBoundingClientRect();
+        const width = Math.max(1, Math.round(box.width * ratio)), height = Math.max(1, Math.round(box.height * ratio));
+        // The page point at the canvas's top-left pixel, and pixels per point.
+        const [left, , , top] = shown.frame;
+        const made = { left: left - view.x / view.scale, top: top + view.y / view.scale, scale: view.scale * ratio };
+        const at = { ...view };
+        const bytes = await host.viewArt(made, width, height);
+        if (picture !== shown) {
+          // Another picture came meanwhile: its art is asked for.
+          askAgain = true;
+          drawn = false;
+          continue;
+        }
+        if (!bytes) {
+          drawn = false;
+          continue;
+        }
+        const art = readViewArt(bytes, made);
+        drawn = await drawArt(canvas, { ...shown, ...art }, at, viewElement);
+        if (drawn) {
+          window.quillaneViews.push({ scale: made.scale, width, height, records: art.data.length / 7,
+            dots: art.dots ? art.dots.count : 0 });
+          // The view moved while this one was drawn: the drawing follows it.
+          placeImage();
+        }
+      } while (askAgain && picture?.kind === 'canvas');
+    } finally {
+      // Cleared as the last request ends, so that a view asked for from
+      // now on makes a request of its own.
+      asking = null;
+    }
     return drawn;
   })();
-  try {
-    return await asking;
-  } finally {
-    asking = null;
-  }
+  return asking;
 }
 
 function redraw() {
