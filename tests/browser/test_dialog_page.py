@@ -232,19 +232,20 @@ def test_large_document_is_drawn_from_the_art_its_view_shows(start_host, browser
     page.driver.save_screenshot(str(tmp_path / "zoomed.png"))
     assert inside > 5000, inside
 
-    # Zoomed far out the instances are smaller than a pixel: they come as
-    # dots, drawn where the art is and nowhere else.
+    # Zoomed far out the instances are smaller than a pixel, several to a
+    # pixel: they come as one dot per pixel, drawn where the art is and
+    # nowhere else.
     page.command("fit")
-    for _ in range(8):
+    for _ in range(12):
         page.find('[data-command="zoom-out"]').click()
-    page.wait(lambda d: d.execute_script("return window.quillaneViews.at(-1).scale") < fitted["scale"] * 0.2,
+    page.wait(lambda d: d.execute_script("return window.quillaneViews.at(-1).scale") < fitted["scale"] * 0.1,
               message="zooming out asked for no new art")
     page.wait_quiet()
     far = page.driver.execute_script("return window.quillaneViews.at(-1)")
-    assert far["dots"] > 1000 and far["records"] + far["dots"] < 10000, far
+    assert far["records"] == 0 and 500 < far["dots"] < 5000, far
     inside, outside = page.driver.execute_script(CANVAS_PIXELS)
     page.driver.save_screenshot(str(tmp_path / "far.png"))
-    assert inside > 1000 and outside == 0, (inside, outside)
+    assert inside >= far["dots"] * 0.9 and outside == 0, (inside, outside, far)
     assert page.console_errors() == []
 
 
