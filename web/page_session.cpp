@@ -258,6 +258,7 @@ std::string PageSession::StateJson(uint64_t canvasThreshold) {
                  {{"version", pictureVersion_},
                   {"kind", pictureKind_},
                   {"count", pictureCount_},
+                  {"byView", pictureKind_ == "canvas" && pictureCount_ > app::dialog::kArtByViewAbove},
                   {"frame", {frame_[0], frame_[1], frame_[2], frame_[3]}},
                   {"size", {size_[0], size_[1]}}}},
                 {"finished", false}};

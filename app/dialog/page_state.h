@@ -67,6 +67,12 @@ struct ArtView {
   uint32_t height = 0;
 };
 
+// A canvas picture of more art than this is sent by view (ViewArt): the
+// page asks for what its view shows. Up to it the whole compact list goes
+// with the state, once, and the page draws every zoom and pan from it
+// without asking again.
+constexpr size_t kArtByViewAbove = 20000;
+
 // The largest side of a canvas the host draws for.
 constexpr uint32_t kMaxViewSide = 8192;
 

@@ -285,6 +285,8 @@ void WebSession::Publish() {
     }
   }
 
+  // A large canvas picture's art is asked for by the page's view.
+  const bool byView = pictureKind_ == "canvas" && pictureCount_ > kArtByViewAbove;
   json symbols = json::array();
   for (const sim::Symbol& symbol : document.symbols()) symbols.push_back(sim::ValidUtf8(symbol.name));
   json filters = json::array();
@@ -312,10 +314,10 @@ void WebSession::Publish() {
                  {{"version", pictureVersion_},
                   {"kind", pictureKind_},
                   {"count", pictureCount_},
+                  {"byView", byView},
                   {"frame", {frame_[0], frame_[1], frame_[2], frame_[3]}},
                   {"size", {size_[0], size_[1]}}}}};
-  const bool withState = pictureKind_ != "canvas";
-  feed_.Publish(std::move(state), busy_, pictureVersion_, std::move(picture), std::move(pictureType), withState);
+  feed_.Publish(std::move(state), busy_, pictureVersion_, std::move(picture), std::move(pictureType), !byView);
 }
 
 // --- any thread ---

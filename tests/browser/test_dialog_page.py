@@ -194,26 +194,27 @@ CANVAS_PIXELS = """
 
 
 def test_large_document_is_drawn_from_the_art_its_view_shows(start_host, browser, tmp_path):
-    """Ten thousand instances: the page draws the art the host sends for its
-    view (every instance whole or as a dot), inside the art's frame; zooming
-    in asks for the art again, at the new scale, and leaves out what is now
-    out of sight."""
+    """Forty thousand instances (more than the host sends whole): the page
+    draws the art the host sends for its view (every instance whole or as a
+    dot), inside the art's frame; zooming in asks for the art again, at the
+    new scale, and leaves out what is now out of sight."""
     page = browser(start_host("--seed", "1", "--canvas-threshold", "100"))
     page.open_filter()
-    for title, value in (("Headline settings", 100), ("Basic row settings", 100)):
+    for title, value in (("Headline settings", 200), ("Basic row settings", 200)):
         page.select_entry(50, title)
         page.wait_quiet()
         page.type_value(4, value)
         page.wait(lambda d: not page.busy(), 120)
     page.click_item(1)
     page.wait_no_dialog()
-    page.wait_art_count(10000)
+    page.wait_art_count(40000)
+    assert page.state()["picture"]["byView"]
     page.wait(lambda d: page.find("[data-role=canvas]").is_displayed(), message="the canvas is not shown")
     page.wait_quiet()
     views = page.driver.execute_script("return window.quillaneViews")
     assert views, "no view's art was drawn"
     fitted = views[-1]
-    assert 0 < fitted["records"] + fitted["dots"] <= 10000, fitted
+    assert 0 < fitted["records"] + fitted["dots"] <= 40000, fitted
     inside, outside = page.driver.execute_script(CANVAS_PIXELS)
     page.driver.save_screenshot(str(tmp_path / "fitted.png"))
     assert inside > 5000, (inside, outside)
@@ -226,8 +227,9 @@ def test_large_document_is_drawn_from_the_art_its_view_shows(start_host, browser
     page.wait_quiet()
     zoomed = page.driver.execute_script("return window.quillaneViews.at(-1)")
     assert abs(zoomed["scale"] / fitted["scale"] - 1.25 ** 3) < 1e-6, (zoomed, fitted)
-    # Twice as large: about a quarter of the art is in sight, the rest left out.
-    assert 0 < zoomed["records"] + zoomed["dots"] < 6000, zoomed
+    # Twice as large: the rows are wider than the view, and what is past
+    # its sides and ends (about half of the art) is left out.
+    assert 0 < zoomed["records"] + zoomed["dots"] < 30000, zoomed
     inside, _ = page.driver.execute_script(CANVAS_PIXELS)
     page.driver.save_screenshot(str(tmp_path / "zoomed.png"))
     assert inside > 5000, inside

@@ -365,8 +365,9 @@ class CanvasServerTest : public DialogServerTest {
   }
 };
 
-// A canvas picture comes without its art; the page asks for the art of its
-// view, made from the published picture.
+// The page may ask for the art of its view of a canvas picture, made from
+// the published picture. A picture of this size also comes whole with the
+// state (only one of more than kArtByViewAbove art comes by view alone).
 TEST_F(CanvasServerTest, TheArtOfACanvasPictureComesByView) {
   ASSERT_EQ(client_->Post("/api/claim", Headers(), "", "text/plain")->status, 200);
   const char* const view = "/api/view?left=-1000&top=1000&scale=0.3&width=600&height=600";
@@ -379,9 +380,11 @@ TEST_F(CanvasServerTest, TheArtOfACanvasPictureComesByView) {
   ASSERT_EQ(state["picture"]["kind"], "canvas");
   ASSERT_EQ(state["document"]["instances"], 150);
 
+  EXPECT_EQ(state["picture"]["byView"], false);
   const auto polled = client_->Get("/api/state?since=0&picture=0", Headers());
-  EXPECT_FALSE(polled->has_header("X-Quillane-State-Length")) << "the state came with the art";
-  EXPECT_EQ(json::parse(polled->body)["picture"]["version"], state["picture"]["version"]);
+  ASSERT_TRUE(polled->has_header("X-Quillane-State-Length"));
+  const size_t stateLength = std::stoul(polled->get_header_value("X-Quillane-State-Length"));
+  EXPECT_EQ(polled->body.size() - stateLength, 150u * 28) << "the whole list follows the state";
 
   const auto frame = state["picture"]["frame"];
   const double left = frame[0], bottom = frame[1], right = frame[2], top = frame[3];

@@ -79,8 +79,8 @@ export async function nextState(since, picture) {
   const state = program.state(canvasThreshold);
   state.version = version;
   const received = performance.now();
-  // A canvas picture's art comes by view (viewArt).
-  if (state.picture.version === picture || state.picture.kind === 'canvas') return { state, picture: null, received };
+  // A large canvas picture's art comes by view (viewArt).
+  if (state.picture.version === picture || state.picture.byView) return { state, picture: null, received };
   const bytes = program.picture();
   return { state, picture: { buffer: bytes.buffer, offset: 0 }, received };
 }

@@ -9,7 +9,7 @@ const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // Runs the session. The page's parts are told:
 //   picture(meta, names, bounds, buffer, offset, received): a picture came
 //     (meta: the state's picture entry; its bytes start at offset in buffer;
-//     a canvas picture has none: its art comes by view);
+//     a large canvas picture has none: its art comes by view);
 //   state(state): a state newer than the last one;
 //   ended(): the host shut the plug-in down;
 //   inUse(text): another page drives the session;
@@ -28,9 +28,9 @@ export async function run({ picture, state, ended, inUse, unreachable }) {
       continue;
     }
     const next = answer.state;
-    // A canvas picture comes without its art, which the view asks for.
-    const canvas = next.picture.kind === 'canvas' && next.picture.version !== heldPicture;
-    if (answer.picture || canvas) {
+    // A large canvas picture comes without its art, which the view asks for.
+    const byView = next.picture.byView && next.picture.version !== heldPicture;
+    if (answer.picture || byView) {
       heldPicture = next.picture.version;
       picture(next.picture, next.document.symbols, next.document.symbolBounds, answer.picture?.buffer ?? null,
         answer.picture?.offset ?? 0, answer.received);

@@ -1,8 +1,9 @@
 // The view: the document's picture, zoomed (wheel, buttons) and panned
-// (drag). Small documents are the SVG picture shown as an image; large
-// ones are drawn on the canvas (canvas.js) from the art the host sends for
-// what the view shows: every zoom and pan asks for it again, and the last
-// drawing stays, moved and scaled, until the new one is drawn.
+// (drag). Small documents are the SVG picture shown as an image; larger
+// ones are drawn on the canvas (canvas.js), the largest from the art the
+// host sends for what the view shows: every zoom and pan asks for it
+// again, and the last drawing stays, moved and scaled, until the new one
+// is drawn.
 
 import * as host from './host.js?token={{TOKEN}}';
 import { cancelDrawing, drawArt, readViewArt, sizesOf } from './canvas.js?token={{TOKEN}}';
@@ -15,7 +16,8 @@ const canvas = role('canvas');
 // Content (the picture's own units, y down) to screen: x' = scale * x + x0.
 const view = { scale: 1, x: 0, y: 0, user: false };
 // What is shown: {kind: 'svg', width, height} or {kind: 'canvas', version,
-// frame, names, sizes}.
+// frame, names, sizes}, with the whole art ({data, dots: null}) when it came
+// with the state.
 let picture = null;
 
 function contentSize() {
@@ -199,7 +201,7 @@ function redraw() {
   if (!picture) return Promise.resolve();
   placeImage();
   if (picture.kind === 'svg') return Promise.resolve();
-  return drawView();
+  return picture.data ? drawArt(canvas, picture, view, viewElement) : drawView();
 }
 
 // Round trips, from a change sent to the picture drawn (read by the
@@ -236,8 +238,13 @@ export function showPicture(meta, names, bounds, buffer, offset, received) {
       img.style.width = `${width}px`;
       img.style.height = `${height}px`;
     } else {
-      // The art comes for the view (drawView).
+      // A large document's art comes for the view (drawView); a smaller
+      // one's came whole, and every view is drawn from it.
       picture = { kind: 'canvas', version: meta.version, frame: meta.frame, names, sizes: sizesOf(bounds) };
+      if (!meta.byView) {
+        picture.data = new Float32Array(buffer, offset, (buffer.byteLength - offset) >> 2);
+        picture.dots = null;
+      }
     }
     if (!view.user) fitView();
     const drawn = await redraw();
