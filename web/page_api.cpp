@@ -108,6 +108,18 @@ int32_t QuillaneAddSymbols(const char* name, uint32_t nameSize, const char* text
   return Answer(session->reply());
 }
 
+// The art of the last state's canvas picture as the page's view shows it
+// (the result; see app::dialog::ViewArt): width x height pixels, scale per
+// point, from the page point (left, top) down. -1 when the picture is SVG
+// or the view cannot be drawn for.
+QUILLANE_EXPORT("quillane_view") int32_t QuillaneView(double left, double top, double scale, uint32_t width,
+                                                      uint32_t height) {
+  if (!session) return -1;
+  auto art = session->ViewArt({left, top, scale, width, height});
+  if (!art) return -1;
+  return Answer(std::move(*art));
+}
+
 // Symbol `index` of the document as an SVG image of its bounds (the
 // result); -1 when the document has no such symbol.
 QUILLANE_EXPORT("quillane_symbol_image") int32_t QuillaneSymbolImage(int32_t index) {

@@ -247,6 +247,7 @@ std::string PageSession::StateJson(uint64_t canvasThreshold) {
     if (document.liveArtCount() > canvasThreshold) {
       pictureKind_ = "canvas";
       picture_ = app::dialog::CompactArt(document, frame_, &pictureCount_);
+      centred_ = app::dialog::CentredBounds(document);
     } else {
       pictureKind_ = "svg";
       std::ostringstream svg;
@@ -292,6 +293,7 @@ std::string PageSession::StateJson(uint64_t canvasThreshold) {
                  {{"version", pictureVersion_},
                   {"kind", pictureKind_},
                   {"count", pictureCount_},
+                  {"byView", pictureKind_ == "canvas" && pictureCount_ > app::dialog::kArtByViewAbove},
                   {"frame", {frame_[0], frame_[1], frame_[2], frame_[3]}},
                   {"size", {size_[0], size_[1]}}}},
                 {"finished", false}};
@@ -315,6 +317,11 @@ void PageSession::AddSymbols(const std::string& fileName, const std::string& tex
   Reply(501, fileName + ": adding symbols needs the installed quillane command (quillane dialog): "
                         "this page was built without an SVG reader");
 #endif
+}
+
+std::optional<std::string> PageSession::ViewArt(const app::dialog::ArtView& view) const {
+  if (pictureKind_ != "canvas" || !app::dialog::ArtViewProblem(view).empty()) return std::nullopt;
+  return app::dialog::ViewArt(picture_, centred_, view);
 }
 
 std::optional<std::string> PageSession::SymbolImage(int64_t index) {

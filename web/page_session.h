@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialog/page_state.h"
 #include "app/dialog/request_checks.h"
 #include "sim/host.h"
 #include "sim/user_actions.h"
@@ -80,6 +81,10 @@ class PageSession : public sim::DialogDriver {
   // the dialog server's: {"symbol": the first one's index, ...}, or the
   // error (409 while a dialog is open, 400 for a file that is refused).
   void AddSymbols(const std::string& fileName, const std::string& text);
+  // The art of the last state's picture as the page's view shows it
+  // (app::dialog::ViewArt); nothing when the picture is SVG, or the view
+  // cannot be drawn for.
+  std::optional<std::string> ViewArt(const app::dialog::ArtView& view) const;
   // Symbol `index` as an SVG image of its bounds; nothing for no such symbol.
   std::optional<std::string> SymbolImage(int64_t index);
 
@@ -118,6 +123,7 @@ class PageSession : public sim::DialogDriver {
   // The picture: made again when its signature (what the document's look
   // depends on) changes.
   std::string picture_;
+  std::vector<sim::Bounds> centred_;  // the symbols' bounds, for the canvas's views
   std::string pictureSignature_;
   std::string pictureKind_ = "svg";
   uint64_t pictureVersion_ = 0;

@@ -89,12 +89,9 @@ void PutHelp(json& out, int32_t itemId, int32_t page) {
   }
 }
 
-void PutFloat(std::string& out, float value) {
-  static_assert(std::endian::native == std::endian::little, "the compact list is little-endian");
-  char bytes[4];
-  std::memcpy(bytes, &value, 4);
-  out.append(bytes, 4);
-}
+// The compact list and the view's art are the machine's floats and
+// integers as they are.
+static_assert(std::endian::native == std::endian::little, "the compact list is little-endian");
 
 }  // namespace
 
@@ -188,18 +185,25 @@ void SvgPictureSize(const sim::Document& document, double size[2]) {
   size[1] = frame.top - frame.bottom + 2 * sim::kSvgMargin;
 }
 
+std::vector<sim::Bounds> CentredBounds(const sim::Document& document) {
+  std::vector<sim::Bounds> centred;
+  for (const sim::Symbol& symbol : document.symbols())
+    centred.push_back({symbol.bounds.left - symbol.centerX(), symbol.bounds.bottom - symbol.centerY(),
+                       symbol.bounds.right - symbol.centerX(), symbol.bounds.top - symbol.centerY()});
+  return centred;
+}
+
 std::string CompactArt(const sim::Document& document, double frame[4], size_t* count) {
   // Each symbol's bounds relative to its centre, to find the frame.
-  std::vector<sim::Bounds> local;
-  for (const sim::Symbol& symbol : document.symbols())
-    local.push_back({symbol.bounds.left - symbol.centerX(), symbol.bounds.bottom - symbol.centerY(),
-                     symbol.bounds.right - symbol.centerX(), symbol.bounds.top - symbol.centerY()});
+  const std::vector<sim::Bounds> local = CentredBounds(document);
   double left = std::numeric_limits<double>::infinity(), bottom = left;
   double right = -left, top = -left;
-  std::string out;
-  out.reserve(document.liveArtCount() * 28);
+  // Written in place: every live art has room, the art left out gives
+  // its room back at the end.
+  std::string out(document.liveArtCount() * 28, '\0');
   size_t records = 0;
   document.ForEachArt([&](uint32_t, uint32_t, const sim::Art& art) {
+    if (records * 28 == out.size()) out.resize(out.size() + 28 * 1024);
     const RealMatrix& m = art.matrix;
     if (!(std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
           std::isfinite(m.tx) && std::isfinite(m.ty)))
@@ -213,16 +217,94 @@ std::string CompactArt(const sim::Document& document, double frame[4], size_t* c
         bottom = std::min(bottom, py);
         top = std::max(top, py);
       }
-    PutFloat(out, static_cast<float>(art.symbol));
-    for (const float v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) PutFloat(out, v);
+    const float record[7] = {static_cast<float>(art.symbol), m.a, m.b, m.c, m.d, m.tx, m.ty};
+    std::memcpy(out.data() + records * 28, record, 28);
     ++records;
   });
+  out.resize(records * 28);
   if (records == 0) left = bottom = right = top = 0;
   frame[0] = left;
   frame[1] = bottom;
   frame[2] = right;
   frame[3] = top;
   *count = records;
+  return out;
+}
+
+std::string ArtViewProblem(const ArtView& view) {
+  if (!std::isfinite(view.left) || !std::isfinite(view.top)) return "the view's corner must be finite numbers";
+  if (!(std::isfinite(view.scale) && view.scale > 0)) return "the view's scale must be a number above 0";
+  if (view.width == 0 || view.height == 0 || view.width > kMaxViewSide || view.height > kMaxViewSide)
+    return "the view's width and height must be 1 to " + std::to_string(kMaxViewSide) + " pixels";
+  return "";
+}
+
+std::string ViewArt(std::string_view compact, const std::vector<sim::Bounds>& centred, const ArtView& view,
+                    ViewArtCounts* counts) {
+  constexpr size_t kRecord = 7 * 4;
+  constexpr size_t kHead = 4 * 4;
+  // What the page needs of each symbol: its bounds about the centre and
+  // the larger side it measures art by (at least a thousandth of a point,
+  // as the page takes it); not drawn when its bounds are not numbers.
+  struct Extent {
+    double left, bottom, right, top, side;
+    bool drawn;
+  };
+  std::vector<Extent> extents;
+  extents.reserve(centred.size());
+  for (const sim::Bounds& b : centred) {
+    const double l = b.left, bo = b.bottom, r = b.right, t = b.top;
+    const bool drawn = std::isfinite(l) && std::isfinite(bo) && std::isfinite(r) && std::isfinite(t);
+    extents.push_back({l, bo, r, t, std::max({r - l, t - bo, 1e-3}), drawn});
+  }
+  std::string out(kHead, '\0');
+  std::vector<uint16_t> grid;
+  size_t records = 0, dots = 0;
+  const double s = view.scale, width = view.width, height = view.height;
+  const size_t total = compact.size() / kRecord;
+  for (size_t i = 0; i < total; ++i) {
+    const char* record = compact.data() + i * kRecord;
+    float v[7];
+    std::memcpy(v, record, kRecord);
+    if (!(v[0] >= 0) || v[0] >= static_cast<float>(extents.size())) continue;
+    const uint32_t symbol = static_cast<uint32_t>(v[0]);
+    const Extent& e = extents[symbol];
+    if (!e.drawn) continue;
+    const double a = v[1], b = v[2], c = v[3], d = v[4], tx = v[5], ty = v[6];
+    // The centre on the canvas (pixels, y down).
+    const double cx = (tx - view.left) * s, cy = (view.top - ty) * s;
+    if (!(std::isfinite(cx) && std::isfinite(cy) && std::isfinite(a) && std::isfinite(b) && std::isfinite(c) &&
+          std::isfinite(d)))
+      continue;
+    const double extent = s * std::max(std::abs(a) + std::abs(c), std::abs(b) + std::abs(d)) * e.side;
+    if (extent < kDotPixels) {
+      if (cx < 0 || cy < 0 || cx >= width || cy >= height) continue;
+      if (grid.empty()) grid.assign(static_cast<size_t>(view.width) * view.height, 0);
+      uint16_t& cell = grid[static_cast<size_t>(cy) * view.width + static_cast<size_t>(cx)];
+      if (cell == 0) ++dots;
+      cell = static_cast<uint16_t>(std::min<uint32_t>(symbol + 1, 65535));
+      continue;
+    }
+    // The art's bounds on the canvas: its symbol's corners, placed.
+    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+    for (const double x : {e.left, e.right})
+      for (const double y : {e.bottom, e.top}) {
+        const double px = (a * x + c * y) * s, py = -(b * x + d * y) * s;
+        x0 = std::min(x0, px);
+        x1 = std::max(x1, px);
+        y0 = std::min(y0, py);
+        y1 = std::max(y1, py);
+      }
+    if (cx + x1 < 0 || cx + x0 > width || cy + y1 < 0 || cy + y0 > height) continue;
+    out.append(record, kRecord);
+    ++records;
+  }
+  const uint32_t gridWidth = grid.empty() ? 0 : view.width, gridHeight = grid.empty() ? 0 : view.height;
+  out.append(reinterpret_cast<const char*>(grid.data()), grid.size() * sizeof(uint16_t));
+  out.append((4 - out.size() % 4) % 4, '\0');
+  const uint32_t head[4] = {static_cast<uint32_t>(records), gridWidth, gridHeight, static_cast<uint32_t>(dots)};
+  std::memcpy(out.data(), head, kHead);
+  if (counts != nullptr) *counts = {records, dots};
   return out;
 }
 

@@ -10,7 +10,8 @@ StateFeed::StateFeed(std::chrono::milliseconds busyHold)
     : busyHold_(busyHold), state_(SharedText("{}")), picture_(SharedText("")) {}
 
 void StateFeed::Publish(nlohmann::json state, bool busy, uint64_t pictureVersion,
-                        std::shared_ptr<const std::string> picture, std::string pictureType) {
+                        std::shared_ptr<const std::string> picture, std::string pictureType,
+                        bool sentWithState) {
   std::lock_guard lock(mutex_);
   ++version_;
   state["version"] = version_;
@@ -19,6 +20,7 @@ void StateFeed::Publish(nlohmann::json state, bool busy, uint64_t pictureVersion
   if (picture) {
     picture_ = std::move(picture);
     pictureType_ = std::move(pictureType);
+    pictureWithState_ = sentWithState;
   }
   pictureVersion_ = pictureVersion;
   busy_ = busy;
@@ -43,7 +45,7 @@ Reply StateFeed::Wait(uint64_t since, std::chrono::milliseconds wait, std::optio
   --waiting_;
   Reply reply;
   reply.body = state_;
-  if (pictureHeld && *pictureHeld != pictureVersion_) {
+  if (pictureHeld && *pictureHeld != pictureVersion_ && pictureWithState_) {
     std::string padded = *state_;
     padded.append((4 - padded.size() % 4) % 4, ' ');
     reply.headers.emplace_back("X-Quillane-State-Length", std::to_string(padded.size()));

@@ -30,9 +30,12 @@ class StateFeed {
   // "finished" are set here. `busy`: the host is at work. The picture goes
   // with the state under `pictureVersion`: `picture` is its new content
   // (SVG text, or the compact list of art) when it changed, or null when
-  // the picture published before stays.
+  // the picture published before stays. A picture not `sentWithState`
+  // (the art of a large document, which the page asks for by its view) is
+  // never put behind the state; Picture() gives it.
   void Publish(nlohmann::json state, bool busy, uint64_t pictureVersion,
-               std::shared_ptr<const std::string> picture = nullptr, std::string pictureType = "");
+               std::shared_ptr<const std::string> picture = nullptr, std::string pictureType = "",
+               bool sentWithState = true);
   // The session has ended: the states published from now on say so, and
   // a poll woken by the next one no longer waits for news.
   void Finish();
@@ -41,7 +44,8 @@ class StateFeed {
   // --- any thread ---
   // The state as JSON once its version is above `since`, or after `wait`.
   // When the page has another picture than the state's (its version
-  // differs from `pictureHeld`, if given), the picture follows the JSON in
+  // differs from `pictureHeld`, if given) and it is sent with the state,
+  // the picture follows the JSON in
   // the body: the JSON is padded with blanks to a multiple of four bytes,
   // its length is in the header X-Quillane-State-Length, the picture's
   // type in X-Quillane-Picture.
@@ -62,6 +66,7 @@ class StateFeed {
   std::shared_ptr<const std::string> picture_;
   std::string pictureType_;
   uint64_t pictureVersion_ = 0;
+  bool pictureWithState_ = true;
   bool busy_ = false;
 };
 

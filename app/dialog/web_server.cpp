@@ -192,6 +192,30 @@ void WebServer::Route() {
   server.Get("/api/picture", [this](const httplib::Request&, httplib::Response& response) {
     Send(response, session_.Picture());
   });
+  server.Get("/api/view", [this](const httplib::Request& request, httplib::Response& response) {
+    ArtView view;
+    // Each number of the view, by name: a plain decimal number.
+    const auto read = [&](const char* name, double* value) {
+      const std::string text = request.get_param_value(name);
+      const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), *value);
+      if (text.empty() || failure != std::errc() || end != text.data() + text.size()) {
+        Refuse(response, 400, std::string(name) + " must be a number, not '" + text + "'");
+        return false;
+      }
+      return true;
+    };
+    double width = 0, height = 0;
+    if (!read("left", &view.left) || !read("top", &view.top) || !read("scale", &view.scale) ||
+        !read("width", &width) || !read("height", &height))
+      return;
+    if (!(width >= 1 && width <= kMaxViewSide && height >= 1 && height <= kMaxViewSide) ||
+        width != static_cast<uint32_t>(width) || height != static_cast<uint32_t>(height))
+      return Refuse(response, 400, "width and height must be whole numbers of pixels, 1 to " +
+                                       std::to_string(kMaxViewSide));
+    view.width = static_cast<uint32_t>(width);
+    view.height = static_cast<uint32_t>(height);
+    Send(response, session_.View(view));
+  });
   server.Get(R"(/api/symbol/(\d{1,9}))", [this](const httplib::Request& request, httplib::Response& response) {
     Send(response, session_.SymbolImage(std::stoll(request.matches[1].str())));
   });

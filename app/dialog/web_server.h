@@ -8,7 +8,11 @@
 //   POST /api/claim                the page asks to drive the session (header X-Quillane-Client)
 //   GET  /api/state?since=V&picture=P  the state once newer than version V (long polling),
 //                                  followed by the picture when the page holds another than P
+//                                  (a canvas picture of more than 20 000 art comes by view)
 //   GET  /api/picture              the document's picture (SVG, or the compact art list)
+//   GET  /api/view?left=X&top=Y&scale=S&width=W&height=H
+//                                  the art of a canvas picture as a view shows it: W x H
+//                                  pixels, S per point, from the page point (X, Y) down
 //   GET  /api/symbol/N             symbol N as an SVG image
 //   POST /api/command              a user action or a menu command (JSON)
 //   POST /api/symbols?name=F.svg   adds an SVG file as a symbol (the body is the file)

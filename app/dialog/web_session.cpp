@@ -270,7 +270,16 @@ void WebSession::Publish() {
       pictureKind_ = "canvas";
       pictureType = "application/octet-stream";
       picture = SharedText(CompactArt(document, frame_, &pictureCount_));
+      // The page asks for the art its view shows, rather than taking
+      // every instance with the state.
+      auto canvas = std::make_shared<CanvasArt>(CanvasArt{picture, CentredBounds(document), pictureVersion_});
+      std::lock_guard lock(canvasMutex_);
+      canvas_ = std::move(canvas);
     } else {
+      {
+        std::lock_guard lock(canvasMutex_);
+        canvas_.reset();
+      }
       pictureKind_ = "svg";
       pictureType = "image/svg+xml";
       std::ostringstream svg;
@@ -281,6 +290,8 @@ void WebSession::Publish() {
     }
   }
 
+  // A large canvas picture's art is asked for by the page's view.
+  const bool byView = pictureKind_ == "canvas" && pictureCount_ > kArtByViewAbove;
   json symbols = json::array();
   for (const sim::Symbol& symbol : document.symbols()) symbols.push_back(sim::ValidUtf8(symbol.name));
   json filters = json::array();
@@ -308,9 +319,10 @@ void WebSession::Publish() {
                  {{"version", pictureVersion_},
                   {"kind", pictureKind_},
                   {"count", pictureCount_},
+                  {"byView", byView},
                   {"frame", {frame_[0], frame_[1], frame_[2], frame_[3]}},
                   {"size", {size_[0], size_[1]}}}}};
-  feed_.Publish(std::move(state), busy_, pictureVersion_, std::move(picture), std::move(pictureType));
+  feed_.Publish(std::move(state), busy_, pictureVersion_, std::move(picture), std::move(pictureType), !byView);
 }
 
 // --- any thread ---
@@ -343,6 +355,19 @@ Reply WebSession::State(uint64_t since, std::chrono::milliseconds wait, std::opt
 }
 
 Reply WebSession::Picture() { return feed_.Picture(); }
+
+Reply WebSession::View(const ArtView& view) {
+  if (const std::string problem = ArtViewProblem(view); !problem.empty()) return Reply::Error(400, problem);
+  std::shared_ptr<const CanvasArt> canvas;
+  {
+    std::lock_guard lock(canvasMutex_);
+    canvas = canvas_;
+  }
+  if (!canvas) return Reply::Error(404, "the picture is not drawn on the canvas: it is an SVG picture");
+  Reply reply = Reply::Text(200, "application/octet-stream", ViewArt(*canvas->compact, canvas->centred, view));
+  reply.headers.emplace_back("X-Quillane-Picture-Version", std::to_string(canvas->version));
+  return reply;
+}
 
 Reply WebSession::SymbolImage(int64_t index) {
   return Post([this, index](const sim::DialogModel*) -> Outcome {

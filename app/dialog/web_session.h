@@ -16,12 +16,15 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "app/dialog/page_claim.h"
+#include "app/dialog/page_state.h"
 #include "app/dialog/reply.h"
 #include "app/dialog/request_checks.h"
 #include "app/dialog/state_feed.h"
@@ -74,6 +77,12 @@ class WebSession : public sim::DialogDriver {
   // The picture of the last published state: SVG text, or the compact list
   // of art (little-endian float32 records: symbol, a, b, c, d, tx, ty).
   Reply Picture();
+  // The art of the last published picture as the page's view shows it
+  // (ViewArt), with the picture's version in X-Quillane-Picture-Version;
+  // 404 when the picture is not drawn on the canvas, 400 for a view that
+  // cannot be drawn for. Made from the picture's own copy of the art,
+  // without the host thread, which may be at work.
+  Reply View(const ArtView& view);
   // One symbol's artwork as an SVG image of its bounds.
   Reply SymbolImage(int64_t index);
   Reply Submit(const Command& command);
@@ -140,6 +149,16 @@ class WebSession : public sim::DialogDriver {
   PageClaim claim_;              // the page that drives the session
   StateFeed feed_;               // the state, for the page
   std::atomic<bool> quit_{false};
+
+  // The art of a picture drawn on the canvas, as published: the compact
+  // list and its symbols' bounds, which the page's views are made from.
+  struct CanvasArt {
+    std::shared_ptr<const std::string> compact;
+    std::vector<sim::Bounds> centred;
+    uint64_t version = 0;
+  };
+  mutable std::mutex canvasMutex_;
+  std::shared_ptr<const CanvasArt> canvas_;  // null while the picture is SVG
 
   // Host thread only.
   bool busy_ = false;

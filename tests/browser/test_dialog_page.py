@@ -176,6 +176,81 @@ def test_large_documents_are_drawn_on_the_canvas(start_host, browser):
     page.wait(lambda d: page.find("[data-role=picture]").is_displayed(), message="the SVG picture is not back")
 
 
+CANVAS_PIXELS = """
+    const canvas = document.querySelector('[data-role=canvas]');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const box = canvas.getBoundingClientRect(), art = window.quillanePictureRect();
+    const ratio = canvas.width / box.width;
+    // The art's rectangle in canvas pixels, two pixels wider each way.
+    const x0 = (art.left - box.left) * ratio - 2, x1 = (art.left - box.left + art.width) * ratio + 2;
+    const y0 = (art.top - box.top) * ratio - 2, y1 = (art.top - box.top + art.height) * ratio + 2;
+    let inside = 0, outside = 0;
+    for (let y = 0; y < canvas.height; y++)
+      for (let x = 0; x < canvas.width; x++)
+        if (data[(y * canvas.width + x) * 4 + 3] > 0) {
+          if (x >= x0 && x <= x1 && y >= y0 && y <= y1) inside++; else outside++;
+        }
+    return [inside, outside];"""
+
+
+def test_large_document_is_drawn_from_the_art_its_view_shows(start_host, browser, tmp_path):
+    """Forty thousand instances (more than the host sends whole): the page
+    draws the art the host sends for its view (every instance whole or as a
+    dot), inside the art's frame; zooming in asks for the art again, at the
+    new scale, and leaves out what is now out of sight."""
+    page = browser(start_host("--seed", "1", "--canvas-threshold", "100"))
+    page.open_filter()
+    for title, value in (("Headline settings", 200), ("Basic row settings", 200)):
+        page.select_entry(50, title)
+        page.wait_quiet()
+        page.type_value(4, value)
+        page.wait(lambda d: not page.busy(), 120)
+    page.click_item(1)
+    page.wait_no_dialog()
+    page.wait_art_count(40000)
+    assert page.state()["picture"]["byView"]
+    page.wait(lambda d: page.find("[data-role=canvas]").is_displayed(), message="the canvas is not shown")
+    page.wait_quiet()
+    views = page.driver.execute_script("return window.quillaneViews")
+    assert views, "no view's art was drawn"
+    fitted = views[-1]
+    assert 0 < fitted["records"] + fitted["dots"] <= 40000, fitted
+    inside, outside = page.driver.execute_script(CANVAS_PIXELS)
+    page.driver.save_screenshot(str(tmp_path / "fitted.png"))
+    assert inside > 5000, (inside, outside)
+    assert outside == 0, (inside, outside)
+
+    for _ in range(3):
+        page.find('[data-command="zoom-in"]').click()
+    page.wait(lambda d: d.execute_script("return window.quillaneViews.at(-1).scale") > fitted["scale"] * 1.9,
+              message="zooming in asked for no new art")
+    page.wait_quiet()
+    zoomed = page.driver.execute_script("return window.quillaneViews.at(-1)")
+    assert abs(zoomed["scale"] / fitted["scale"] - 1.25 ** 3) < 1e-6, (zoomed, fitted)
+    # Twice as large: the rows are wider than the view, and what is past
+    # its sides and ends (about half of the art) is left out.
+    assert 0 < zoomed["records"] + zoomed["dots"] < 30000, zoomed
+    inside, _ = page.driver.execute_script(CANVAS_PIXELS)
+    page.driver.save_screenshot(str(tmp_path / "zoomed.png"))
+    assert inside > 5000, inside
+
+    # Zoomed far out the instances are smaller than a pixel, several to a
+    # pixel: they come as one dot per pixel, drawn where the art is and
+    # nowhere else.
+    page.command("fit")
+    for _ in range(12):
+        page.find('[data-command="zoom-out"]').click()
+    page.wait(lambda d: d.execute_script("return window.quillaneViews.at(-1).scale") < fitted["scale"] * 0.1,
+              message="zooming out asked for no new art")
+    page.wait_quiet()
+    far = page.driver.execute_script("return window.quillaneViews.at(-1)")
+    assert far["records"] == 0 and 500 < far["dots"] < 5000, far
+    inside, outside = page.driver.execute_script(CANVAS_PIXELS)
+    page.driver.save_screenshot(str(tmp_path / "far.png"))
+    assert inside >= far["dots"] * 0.9 and outside == 0, (inside, outside, far)
+    assert page.console_errors() == []
+
+
 def test_design_made_in_the_page_comes_back_from_render(start_host, browser, tmp_path):
     """Set a seed, open the filter, change values several times (with
     previews drawing from the random source and the dialog's Shuffle), OK,

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 #include <thread>
 
@@ -149,6 +150,7 @@ class DialogServerTest : public testing::Test {
     ASSERT_TRUE(host_.LoadModule(QUILLANE_MODULE_PATH, &error)) << error;
     SessionOptions options;
     options.seed = 1;
+    options.canvasThreshold = canvasThreshold_;
     options.disconnectTimeout = std::chrono::milliseconds(60000);
     session_ = std::make_unique<WebSession>(host_, options);
     server_ = std::make_unique<WebServer>(*session_, token_);
@@ -188,6 +190,7 @@ class DialogServerTest : public testing::Test {
 
   static std::string ErrorOf(const httplib::Result& result) { return json::parse(result->body)["error"]; }
 
+  size_t canvasThreshold_ = 2000;
   std::ostream null_{nullptr};
   sim::Host host_{null_};
   std::string token_ = MakeToken();
@@ -471,6 +474,74 @@ TEST_F(DialogServerTest, AnSvgExportOpensWithTheDocumentsOwnSymbols) {
   ASSERT_EQ(opened->status, 200) << opened->body;
   EXPECT_EQ(Settled()["seed"], "9");
   EXPECT_EQ(client_->Get("/api/export/svg", Headers())->body, svg);
+}
+
+// A server that draws documents of more than 20 art on the canvas.
+class CanvasServerTest : public DialogServerTest {
+ protected:
+  void SetUp() override {
+    canvasThreshold_ = 20;
+    DialogServerTest::SetUp();
+  }
+};
+
+// The page may ask for the art of its view of a canvas picture, made from
+// the published picture. A picture of this size also comes whole with the
+// state (only one of more than kArtByViewAbove art comes by view alone).
+TEST_F(CanvasServerTest, TheArtOfACanvasPictureComesByView) {
+  ASSERT_EQ(client_->Post("/api/claim", Headers(), "", "text/plain")->status, 200);
+  const char* const view = "/api/view?left=-1000&top=1000&scale=0.3&width=600&height=600";
+  EXPECT_EQ(client_->Get(view, Headers())->status, 404) << "no art yet: the picture is SVG";
+  ASSERT_EQ(Command(R"({"menu":"filter"})")->status, 200);
+  Settled();
+  ASSERT_EQ(Command(R"({"action":"set","item":4,"value":150})")->status, 200);
+  ASSERT_EQ(Command(R"({"action":"click","item":1})")->status, 200);
+  const json state = Settled();
+  ASSERT_EQ(state["picture"]["kind"], "canvas");
+  ASSERT_EQ(state["document"]["instances"], 150);
+
+  EXPECT_EQ(state["picture"]["byView"], false);
+  const auto polled = client_->Get("/api/state?since=0&picture=0", Headers());
+  ASSERT_TRUE(polled->has_header("X-Quillane-State-Length"));
+  const size_t stateLength = std::stoul(polled->get_header_value("X-Quillane-State-Length"));
+  EXPECT_EQ(polled->body.size() - stateLength, 150u * 28) << "the whole list follows the state";
+
+  const auto frame = state["picture"]["frame"];
+  const double left = frame[0], bottom = frame[1], right = frame[2], top = frame[3];
+  const double scale = 600 / std::max(right - left, top - bottom);
+  const std::string whole = "/api/view?left=" + std::to_string(left) + "&top=" + std::to_string(top) +
+                            "&scale=" + std::to_string(scale) + "&width=600&height=600";
+  const auto art = client_->Get(whole, Headers());
+  ASSERT_EQ(art->status, 200) << art->body;
+  EXPECT_EQ(art->get_header_value("X-Quillane-Picture-Version"), state["picture"]["version"].dump());
+  uint32_t head[4];
+  ASSERT_GE(art->body.size(), sizeof head);
+  std::memcpy(head, art->body.data(), sizeof head);
+  EXPECT_EQ(head[0] + head[3], 150u) << "each art is whole or a dot of its own at this size";
+  // The full list stays for whoever asks for the whole picture.
+  EXPECT_EQ(client_->Get("/api/picture", Headers())->body.size(), 150u * 28);
+
+  // Far off to the side, nothing is in view.
+  const auto away = client_->Get("/api/view?left=1e7&top=1e7&scale=1&width=100&height=100", Headers());
+  ASSERT_EQ(away->status, 200);
+  EXPECT_EQ(away->body, std::string(16, '\0'));
+
+  struct Bad {
+    const char* query;
+    const char* error;
+  } const bad[] = {
+      {"left=0&top=0&scale=1&width=100", "height must be a number, not ''"},
+      {"left=x&top=0&scale=1&width=100&height=100", "left must be a number, not 'x'"},
+      {"left=0&top=0&scale=0&width=100&height=100", "the view's scale must be a number above 0"},
+      {"left=0&top=0&scale=1&width=100.5&height=100", "width and height must be whole numbers of pixels, 1 to 8192"},
+      {"left=0&top=0&scale=1&width=100&height=9000", "width and height must be whole numbers of pixels, 1 to 8192"},
+      {"left=inf&top=0&scale=1&width=100&height=100", "the view's corner must be finite numbers"},
+  };
+  for (const Bad& b : bad) {
+    const auto refused = client_->Get(("/api/view?" + std::string(b.query)).c_str(), Headers());
+    EXPECT_EQ(refused->status, 400) << b.query;
+    EXPECT_EQ(ErrorOf(refused), b.error) << b.query;
+  }
 }
 
 TEST_F(DialogServerTest, QuitEndsTheSession) {

@@ -118,5 +118,22 @@ TEST_F(StateFeedTest, ThePictureFollowsTheStateOnlyForAPageHoldingAnother) {
   EXPECT_EQ(feed_.Wait(0, 0ms, 7).headers.back().second, "application/octet-stream");
 }
 
+// The art of a large document is asked for by view: the states never
+// carry it, also while it stays, and /api/picture still gives all of it.
+TEST_F(StateFeedTest, APictureSentByViewNeverFollowsTheState) {
+  feed_.Publish(json{{"n", 1}}, false, 3, SharedText("compact"), "application/octet-stream", false);
+  feed_.Publish(json{{"n", 2}}, false, 3);
+  for (const uint64_t held : {0, 2}) {
+    const Reply reply = feed_.Wait(0, 0ms, held);
+    EXPECT_EQ(reply.tail, nullptr) << held;
+    EXPECT_TRUE(reply.headers.empty()) << held;
+    EXPECT_EQ(Body(reply)["n"], 2);
+  }
+  EXPECT_EQ(*feed_.Picture().body, "compact");
+  // An SVG picture after it is sent with the state again.
+  feed_.Publish(json{{"n", 3}}, false, 4, SharedText("<svg/>"), "image/svg+xml");
+  ASSERT_NE(feed_.Wait(0, 0ms, 3).tail, nullptr);
+}
+
 }  // namespace
 }  // namespace app::dialog

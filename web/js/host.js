@@ -79,7 +79,8 @@ export async function nextState(since, picture) {
   const state = program.state(canvasThreshold);
   state.version = version;
   const received = performance.now();
-  if (state.picture.version === picture) return { state, picture: null, received };
+  // A large canvas picture's art comes by view (viewArt).
+  if (state.picture.version === picture || state.picture.byView) return { state, picture: null, received };
   const bytes = program.picture();
   return { state, picture: { buffer: bytes.buffer, offset: 0 }, received };
 }
@@ -100,6 +101,16 @@ export async function send(body) {
   if (reply.error !== undefined) return reply.error;
   changed();
   return null;
+}
+
+// The art of the document's canvas picture as a view shows it (an
+// ArrayBuffer; see readViewArt in canvas.js): width x height pixels, from
+// the page point (made.left, made.top) down, made.scale pixels per point.
+// Null when the picture is not drawn on the canvas.
+export async function viewArt(made, width, height) {
+  if (!program) return null;
+  const bytes = program.view(made.left, made.top, made.scale, width, height);
+  return bytes ? bytes.buffer : null;
 }
 
 // Adds an SVG file (a File) as a symbol of the document, read by the

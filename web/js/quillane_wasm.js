@@ -228,6 +228,13 @@ export async function loadQuillane(source, options = {}) {
         withBytes(bytes, (at, length) => exports.quillane_add_symbols(nameAt, nameLength, at, length)));
       return JSON.parse(result());
     },
+    // The art of the last state's canvas picture as a view shows it (a
+    // Uint8Array; see ViewArt in page_state.h): width x height pixels,
+    // scale per point, from the page point (left, top) down. Null when the
+    // picture is SVG or the view cannot be drawn for.
+    view(left, top, scale, width, height) {
+      return exports.quillane_view(left, top, scale, width >>> 0, height >>> 0) < 0 ? null : resultBytes();
+    },
     // Symbol `index` as an SVG image of its bounds (text); null when the
     // document has no such symbol.
     symbolImage(index) {

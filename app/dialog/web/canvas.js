@@ -1,7 +1,8 @@
-// The canvas: large documents drawn from the compact list of their art
-// (seven float32 per art: symbol, a, b, c, d, tx, ty), each instance from a
-// bitmap of its symbol, in slices of about 20 ms so that the page stays
-// responsive.
+// The canvas: large documents drawn from the art the host sends for the
+// view (see readViewArt): whole art as records of seven float32 (symbol, a,
+// b, c, d, tx, ty), each instance from a bitmap of its symbol, and art
+// smaller than a pixel as dots in its symbol's colour; in slices of about
+// 20 ms so that the page stays responsive.
 
 import * as host from './host.js?token={{TOKEN}}';
 
@@ -68,6 +69,41 @@ async function loadBitmaps(names) {
   return list;
 }
 
+// The art of a view as the host sends it (bytes in an ArrayBuffer): four
+// uint32 (records, grid width, grid height, cells holding dots), the
+// records, then the grid of dots, one uint16 per pixel (the symbol plus
+// one; 0: none). `made` is the view it was made for ({left, top, scale}:
+// the page point at the canvas's top-left pixel, pixels per point).
+export function readViewArt(buffer, made) {
+  const [records, width, height, dots] = new Uint32Array(buffer, 0, 4);
+  const data = new Float32Array(buffer, 16, records * 7);
+  const cells = width > 0 ? new Uint16Array(buffer, 16 + records * 28, width * height) : null;
+  return { data, dots: cells ? { width, height, cells, count: dots, ...made } : null };
+}
+
+// Paints the dots ({width, height, cells, left, top, scale}) into words,
+// the canvas's pixels, where the device mapping x' = ox + s * x, y' = oy -
+// s * y puts them: each cell's centre lands on a pixel.
+function paintDots(words, width, height, dots, list, ox, oy, s) {
+  const step = s / dots.scale;
+  const x0 = ox + s * dots.left + step / 2, y0 = oy - s * dots.top + step / 2;
+  const colours = list.map(({ colour: [r, g, b] }) => (255 << 24) | (b << 16) | (g << 8) | r);
+  const cells = dots.cells;
+  for (let j = 0; j < dots.height; j++) {
+    const y = Math.floor(y0 + j * step);
+    if (y < 0 || y >= height) continue;
+    const row = j * dots.width;
+    for (let i = 0; i < dots.width; i++) {
+      const cell = cells[row + i];
+      if (cell === 0) continue;
+      const x = Math.floor(x0 + i * step);
+      if (x < 0 || x >= width) continue;
+      // Symbols past the grid's numbers are shown grey.
+      words[y * width + x] = colours[cell - 1] ?? 0xff808080;
+    }
+  }
+}
+
 let drawSerial = 0;
 
 // Makes a drawing in progress give way.
@@ -107,13 +143,14 @@ function stamp(words, width, height, level, a, b, c, d, e, f) {
   }
 }
 
-// Draws the art of picture ({data, frame, names, sizes}: the compact list,
-// the frame of the art, the symbols' names and their sizesOf) onto canvas,
-// seen through view ({scale, x, y}) over the element area. False when a
-// newer drawing took over before it was done.
+// Draws the art of picture ({data, dots, frame, names, sizes}: the
+// records and dots of readViewArt, the frame of the art, the symbols'
+// names and their sizesOf) onto canvas, seen through view ({scale, x, y})
+// over the element area. False when a newer drawing took over before it
+// was done.
 export async function drawArt(canvas, picture, view, area) {
   const serial = ++drawSerial;
-  const { data, frame, names, sizes } = picture;
+  const { data, dots, frame, names, sizes } = picture;
   const list = await loadBitmaps(names);
   if (serial !== drawSerial) return false;
   const ratio = window.devicePixelRatio || 1;
@@ -131,6 +168,10 @@ export async function drawArt(canvas, picture, view, area) {
   const s = view.scale * ratio;
   const [left, , , top] = frame;
   const ox = view.x * ratio - s * left, oy = view.y * ratio + s * top;
+  if (dots) {
+    paintDots(words, width, height, dots, list, ox, oy, s);
+    splats += dots.count;
+  }
   const count = data.length / 7;
   let i = 0;
   while (i < count) {
@@ -189,6 +230,6 @@ export async function drawArt(canvas, picture, view, area) {
   }
   show.drawImage(target, 0, 0);
   canvas.style.transform = '';
-  canvas.drawnAt = { x: view.x, y: view.y };
+  canvas.drawnAt = { x: view.x, y: view.y, scale: view.scale };
   return true;
 }

@@ -118,6 +118,21 @@ export async function addSymbol(file) {
   return response.ok ? null : { error: await readError(response) };
 }
 
+// The art of the document's canvas picture as a view shows it (an
+// ArrayBuffer; see readViewArt in canvas.js): width x height pixels, from
+// the page point (made.left, made.top) down, made.scale pixels per point.
+// Null when the host has no canvas picture now or cannot be reached.
+export async function viewArt(made, width, height) {
+  const query = `left=${made.left}&top=${made.top}&scale=${made.scale}&width=${width}&height=${height}`;
+  let response;
+  try {
+    response = await request(`/api/view?${query}`);
+  } catch (e) {
+    return null;
+  }
+  return response.ok ? response.arrayBuffer() : null;
+}
+
 // Symbol `index` of the document as an SVG image of its bounds (a Blob).
 export async function symbolImage(index) {
   const response = await request(`/api/symbol/${index}`);

@@ -8,7 +8,8 @@ const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Runs the session. The page's parts are told:
 //   picture(meta, names, bounds, buffer, offset, received): a picture came
-//     (meta: the state's picture entry; its bytes start at offset in buffer);
+//     (meta: the state's picture entry; its bytes start at offset in buffer;
+//     a large canvas picture has none: its art comes by view);
 //   state(state): a state newer than the last one;
 //   ended(): the host shut the plug-in down;
 //   inUse(text): another page drives the session;
@@ -27,10 +28,12 @@ export async function run({ picture, state, ended, inUse, unreachable }) {
       continue;
     }
     const next = answer.state;
-    if (answer.picture) {
+    // A large canvas picture comes without its art, which the view asks for.
+    const byView = next.picture.byView && next.picture.version !== heldPicture;
+    if (answer.picture || byView) {
       heldPicture = next.picture.version;
-      picture(next.picture, next.document.symbols, next.document.symbolBounds, answer.picture.buffer,
-        answer.picture.offset, answer.received);
+      picture(next.picture, next.document.symbols, next.document.symbolBounds, answer.picture?.buffer ?? null,
+        answer.picture?.offset ?? 0, answer.received);
     }
     if (next.version > version) {
       version = next.version;

@@ -1,8 +1,12 @@
 // The view: the document's picture, zoomed (wheel, buttons) and panned
-// (drag). Small documents are the SVG picture shown as an image; large
-// ones are drawn on the canvas (canvas.js).
+// (drag). Small documents are the SVG picture shown as an image; larger
+// ones are drawn on the canvas (canvas.js), the largest from the art the
+// host sends for what the view shows: every zoom and pan asks for it
+// again, and the last drawing stays, moved and scaled, until the new one
+// is drawn.
 
-import { cancelDrawing, drawArt, sizesOf } from './canvas.js?token={{TOKEN}}';
+import * as host from './host.js?token={{TOKEN}}';
+import { cancelDrawing, drawArt, readViewArt, sizesOf } from './canvas.js?token={{TOKEN}}';
 
 const role = (name) => document.querySelector(`[data-role="${name}"]`);
 
@@ -11,8 +15,9 @@ const img = role('picture');
 const canvas = role('canvas');
 // Content (the picture's own units, y down) to screen: x' = scale * x + x0.
 const view = { scale: 1, x: 0, y: 0, user: false };
-// What is shown: {kind: 'svg', width, height} or {kind: 'canvas', data,
-// frame, names, sizes}.
+// What is shown: {kind: 'svg', width, height} or {kind: 'canvas', version,
+// frame, names, sizes}, with the whole art ({data, dots: null}) when it came
+// with the state.
 let picture = null;
 
 function contentSize() {
@@ -125,19 +130,78 @@ function placeImage() {
   if (picture?.kind === 'svg') {
     img.style.transform = `translate(${view.x}px, ${view.y}px) scale(${view.scale})`;
   } else if (picture?.kind === 'canvas') {
-    // While dragging, move the last drawing; it is drawn again at the end.
-    const shift = canvas.drawnAt;
-    if (shift) canvas.style.transform = `translate(${view.x - shift.x}px, ${view.y - shift.y}px)`;
+    // Until the view's art is drawn, the last drawing is moved and scaled
+    // to where the view puts it.
+    const drawn = canvas.drawnAt;
+    if (!drawn) return;
+    const k = view.scale / drawn.scale;
+    canvas.style.transformOrigin = '0 0';
+    canvas.style.transform = `translate(${view.x - k * drawn.x}px, ${view.y - k * drawn.y}px) scale(${k})`;
   }
+}
+
+// The views whose art was drawn (read by the tests): {scale, width,
+// height, records, dots} each.
+window.quillaneViews = [];
+
+// Asks the host for the art the view shows now and draws it: one request
+// at a time; a view changed meanwhile is asked for once that one is done.
+// False when a newer drawing or picture took over.
+let asking = null;
+let askAgain = false;
+async function drawView() {
+  if (asking) {
+    askAgain = true;
+    return asking;
+  }
+  asking = (async () => {
+    let drawn;
+    try {
+      do {
+        askAgain = false;
+        const shown = picture;
+        const ratio = window.devicePixelRatio || 1;
+        const box = viewElement.getBoundingClientRect();
+        const width = Math.max(1, Math.round(box.width * ratio)), height = Math.max(1, Math.round(box.height * ratio));
+        // The page point at the canvas's top-left pixel, and pixels per point.
+        const [left, , , top] = shown.frame;
+        const made = { left: left - view.x / view.scale, top: top + view.y / view.scale, scale: view.scale * ratio };
+        const at = { ...view };
+        const bytes = await host.viewArt(made, width, height);
+        if (picture !== shown) {
+          // Another picture came meanwhile: its art is asked for.
+          askAgain = true;
+          drawn = false;
+          continue;
+        }
+        if (!bytes) {
+          drawn = false;
+          continue;
+        }
+        const art = readViewArt(bytes, made);
+        drawn = await drawArt(canvas, { ...shown, ...art }, at, viewElement);
+        if (drawn) {
+          window.quillaneViews.push({ scale: made.scale, width, height, records: art.data.length / 7,
+            dots: art.dots ? art.dots.count : 0 });
+          // The view moved while this one was drawn: the drawing follows it.
+          placeImage();
+        }
+      } while (askAgain && picture?.kind === 'canvas');
+    } finally {
+      // Cleared as the last request ends, so that a view asked for from
+      // now on makes a request of its own.
+      asking = null;
+    }
+    return drawn;
+  })();
+  return asking;
 }
 
 function redraw() {
   if (!picture) return Promise.resolve();
-  if (picture.kind === 'svg') {
-    placeImage();
-    return Promise.resolve();
-  }
-  return drawArt(canvas, picture, view, viewElement);
+  placeImage();
+  if (picture.kind === 'svg') return Promise.resolve();
+  return picture.data ? drawArt(canvas, picture, view, viewElement) : drawView();
 }
 
 // Round trips, from a change sent to the picture drawn (read by the
@@ -174,8 +238,13 @@ export function showPicture(meta, names, bounds, buffer, offset, received) {
       img.style.width = `${width}px`;
       img.style.height = `${height}px`;
     } else {
-      const data = new Float32Array(buffer, offset, (buffer.byteLength - offset) >> 2);
-      picture = { kind: 'canvas', data, frame: meta.frame, names, sizes: sizesOf(bounds) };
+      // A large document's art comes for the view (drawView); a smaller
+      // one's came whole, and every view is drawn from it.
+      picture = { kind: 'canvas', version: meta.version, frame: meta.frame, names, sizes: sizesOf(bounds) };
+      if (!meta.byView) {
+        picture.data = new Float32Array(buffer, offset, (buffer.byteLength - offset) >> 2);
+        picture.dots = null;
+      }
     }
     if (!view.user) fitView();
     const drawn = await redraw();
