@@ -48,10 +48,12 @@ Sent Read(const std::string& bytes) {
   sent.dots = head[3];
   const size_t grid = size_t{sent.width} * sent.height * 2;
   EXPECT_EQ(bytes.size(), 16 + size_t{sent.records} * 28 + grid + (4 - grid % 4) % 4);
+  // Either part may be empty, and memcpy takes no null pointer even for
+  // no bytes.
   sent.art.resize(sent.records);
-  std::memcpy(sent.art.data(), bytes.data() + 16, size_t{sent.records} * 28);
+  if (!sent.art.empty()) std::memcpy(sent.art.data(), bytes.data() + 16, size_t{sent.records} * 28);
   sent.cells.resize(size_t{sent.width} * sent.height);
-  std::memcpy(sent.cells.data(), bytes.data() + 16 + size_t{sent.records} * 28, grid);
+  if (!sent.cells.empty()) std::memcpy(sent.cells.data(), bytes.data() + 16 + size_t{sent.records} * 28, grid);
   return sent;
 }
 
