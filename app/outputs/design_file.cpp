@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/outputs/design_json.h"
 #include "app/outputs/design_record.h"
 #include "app/session/design_plan.h"
 #include "app/session/dialog_users.h"
@@ -71,32 +72,7 @@ std::optional<OpenedDesign> ReadJson(const std::string& text, std::string* error
   }
   OpenedDesign opened;
   sim::Design& design = opened.design;
-  const Json& seed = file["seed"];
-  if (!seed.is_number_unsigned()) {
-    *error = "the design's seed is not a whole number of 0 or more";
-    return std::nullopt;
-  }
-  design.seed = seed.get<uint64_t>();
-  if (file.contains("symbolSize")) {
-    const Json& size = file["symbolSize"];
-    if (!size.is_number() || !(size.get<double>() > 0) || !std::isfinite(size.get<double>())) {
-      *error = "the design's symbolSize is not a number of points above 0";
-      return std::nullopt;
-    }
-    design.symbolSize = size.get<double>();
-  }
-  const Json& parameters = file["parameters"];
-  if (!parameters.is_object()) {
-    *error = "\"parameters\" is not an object";
-    return std::nullopt;
-  }
-  for (const auto& [key, value] : parameters.items()) {
-    if (!value.is_string()) {
-      *error = "the value of \"" + key + "\" is not a text";
-      return std::nullopt;
-    }
-    design.values.push_back({key, value.get<std::string>()});
-  }
+  if (!ReadDesignHead(file, &design, error)) return std::nullopt;
   if (file.contains("symbols")) {
     const Json& symbols = file["symbols"];
     if (!symbols.is_array()) {

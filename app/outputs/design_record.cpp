@@ -23,6 +23,8 @@
 #endif
 #if QUILLANE_HAVE_JSON_INPUT
 #include <nlohmann/json.hpp>
+
+#include "app/outputs/design_json.h"
 #endif
 
 namespace app {
@@ -156,31 +158,9 @@ std::optional<sim::Design> ParseJsonDesign(const std::string& name, const std::s
     return std::nullopt;
   }
   sim::Design design;
-  const Json& seed = document["seed"];
-  if (!seed.is_number_unsigned()) {
-    *error = name + ": the design's seed is not a whole number of 0 or more";
+  if (std::string why; !ReadDesignHead(document, &design, &why)) {
+    *error = name + ": " + why;
     return std::nullopt;
-  }
-  design.seed = seed.get<uint64_t>();
-  if (document.contains("symbolSize")) {
-    const Json& size = document["symbolSize"];
-    if (!size.is_number() || !(size.get<double>() > 0) || !std::isfinite(size.get<double>())) {
-      *error = name + ": the design's symbolSize is not a number of points above 0";
-      return std::nullopt;
-    }
-    design.symbolSize = size.get<double>();
-  }
-  const Json& parameters = document["parameters"];
-  if (!parameters.is_object()) {
-    *error = name + ": \"parameters\" is not an object";
-    return std::nullopt;
-  }
-  for (const auto& [key, value] : parameters.items()) {
-    if (!value.is_string()) {
-      *error = name + ": the value of \"" + key + "\" is not a text";
-      return std::nullopt;
-    }
-    design.values.push_back({key, value.get<std::string>()});
   }
   if (document.contains("symbols") && document["symbols"].is_array())
     for (const Json& symbol : document["symbols"])
