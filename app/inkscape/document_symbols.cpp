@@ -14,16 +14,9 @@ namespace app::inkscape {
 namespace {
 
 using symbol_lengths::NumberText;
-using symbol_xml::View;
-using symbol_xml::AddReferences;
-using symbol_xml::CollectStyleSheets;
-using symbol_xml::Contains;
-using symbol_xml::Dump;
-using symbol_xml::IsSymbolGeometry;
-using symbol_xml::IsViewportAttribute;
+// The tree walks and helpers shared by the symbol files' readers.
+using namespace symbol_xml;
 
-const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
-const xmlChar* X(const std::string& text) { return X(text.c_str()); }
 
 constexpr const char* kMeasureId = "quillane-measured-symbol";
 

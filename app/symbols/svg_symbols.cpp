@@ -85,7 +85,7 @@ const bool kCanReadSvg = true;
 
 namespace {
 
-constexpr std::string_view kSvgNamespace = "http://www.w3.org/2000/svg";
+using symbol_xml::kSvgNamespace;
 constexpr std::string_view kXlinkNamespace = "http://www.w3.org/1999/xlink";
 constexpr char kMark = sim::kIdMark;
 

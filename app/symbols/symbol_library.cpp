@@ -18,16 +18,9 @@ namespace app {
 namespace {
 
 using symbol_lengths::NumberText;
-using symbol_xml::View;
-using symbol_xml::AddReferences;
-using symbol_xml::CollectStyleSheets;
-using symbol_xml::Contains;
-using symbol_xml::Dump;
-using symbol_xml::IsSymbolGeometry;
-using symbol_xml::IsViewportAttribute;
-using symbol_xml::ValueOf;
+// The tree walks and helpers shared by the symbol files' readers.
+using namespace symbol_xml;
 
-constexpr std::string_view kSvgNamespace = "http://www.w3.org/2000/svg";
 constexpr const char* kMeasureId = "quillane-measured-symbol";
 // How many of a library's ids a message lists.
 constexpr size_t kIdsListed = 5;
@@ -38,8 +31,6 @@ constexpr size_t kIdsListed = 5;
 constexpr size_t kMaxLibrarySymbols = 10000;
 constexpr size_t kMaxLibraryBytes = 256u << 20;
 
-const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
-const xmlChar* X(const std::string& text) { return X(text.c_str()); }
 
 bool IsSvgElement(const xmlNode* node, std::string_view name) {
   return node->type == XML_ELEMENT_NODE && View(node->name) == name &&

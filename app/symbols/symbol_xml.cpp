@@ -263,7 +263,6 @@ bool Contains(const xmlNode* outer, const xmlNode* node) {
 }
 
 void CollectStyleSheets(xmlNode* node, std::vector<xmlNode*>& sheets) {
-  constexpr std::string_view kSvgNamespace = "http://www.w3.org/2000/svg";
   for (xmlNode* child = node->children; child != nullptr; child = child->next) {
     if (child->type != XML_ELEMENT_NODE) continue;
     if (View(child->name) == "style" && (child->ns == nullptr || View(child->ns->href) == kSvgNamespace)) {

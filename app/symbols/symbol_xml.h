@@ -21,6 +21,13 @@ using Document = std::unique_ptr<xmlDoc, DocumentFree>;
 // The file's tree, or nothing with the reason in *error.
 Document ParseXml(const std::string& text, std::string* error);
 
+// SVG's namespace.
+constexpr std::string_view kSvgNamespace = "http://www.w3.org/2000/svg";
+
+// A text as libxml2 takes it.
+inline const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+inline const xmlChar* X(const std::string& text) { return X(text.c_str()); }
+
 // Text of libxml2 as a view (empty for null).
 inline std::string_view View(const xmlChar* text) {
   return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
